@@ -1,0 +1,73 @@
+# The plug-in: one shared-code static library (JUCE compiled once, reused by the
+# tests and benchmarks) and one thin target per format.
+
+set(SCORVANE_FORMATS VST3 LV2 Standalone)
+if(APPLE)
+    list(APPEND SCORVANE_FORMATS AU)
+endif()
+
+# Stable for the life of the product: hosts store it in their sessions.
+set(SCORVANE_LV2_URI "https://kaldrex.audio/plugins/scorvane")
+
+juce_add_plugin(Scorvane
+    COMPANY_NAME "Kaldrex"
+    COMPANY_WEBSITE "https://kaldrex.audio"
+    PRODUCT_NAME "Scorvane"
+    BUNDLE_ID "audio.kaldrex.scorvane"
+    PLUGIN_MANUFACTURER_CODE Kldx
+    PLUGIN_CODE Scvn
+    FORMATS ${SCORVANE_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Distortion
+    AU_MAIN_TYPE kAudioUnitType_Effect
+    AU_EXPORT_PREFIX ScorvaneAU
+    LV2URI "${SCORVANE_LV2_URI}")
+
+target_sources(Scorvane PRIVATE
+    neural/RTNeuralLSTM.cpp
+    processor/PluginProcessor.cpp
+    processor/ParameterLayout.cpp)
+
+target_include_directories(Scorvane PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(Scorvane
+    PUBLIC
+        # Without this the shared code falls back to the plug-in name as the URI.
+        JucePlugin_LV2URI="${SCORVANE_LV2_URI}"
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        # Debian's JUCE ships without the bundled FLAC/Ogg sources; the plug-in
+        # reads no compressed audio, so leave those codecs out entirely.
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_USE_LAME_AUDIO_FORMAT=0
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
+
+target_link_libraries(Scorvane
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        nlohmann_json::nlohmann_json
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+set_target_properties(Scorvane PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# Everything a test or benchmark needs to compile against the shared code:
+# its include paths and the same JUCE configuration macros.
+add_library(scorvane_core INTERFACE)
+target_link_libraries(scorvane_core INTERFACE Scorvane)
+target_include_directories(scorvane_core INTERFACE
+    $<TARGET_PROPERTY:Scorvane,INCLUDE_DIRECTORIES>)
+target_compile_definitions(scorvane_core INTERFACE
+    $<TARGET_PROPERTY:Scorvane,COMPILE_DEFINITIONS>)

@@ -1,0 +1,138 @@
+#include "neural/RTNeuralLSTM.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using json = nlohmann::json;
+using scorvane::lstmHiddenSize;
+
+constexpr auto gateSize = 4 * lstmHiddenSize;
+
+std::vector<float> readVector (const json& stateDict, const char* key, size_t expectedLength)
+{
+    auto values = stateDict.at (key).get<std::vector<float>>();
+    if (values.size() != expectedLength)
+        throw MalformedModelDocument (std::string (key) + " has " + std::to_string (values.size())
+                                      + " values, expected " + std::to_string (expectedLength));
+    return values;
+}
+
+std::vector<std::vector<float>> readMatrix (const json& stateDict, const char* key, size_t rows, size_t columns)
+{
+    auto values = stateDict.at (key).get<std::vector<std::vector<float>>>();
+    auto wrongShape = values.size() != rows;
+    for (const auto& row : values)
+        wrongShape = wrongShape || row.size() != columns;
+
+    if (wrongShape)
+        throw MalformedModelDocument (std::string (key) + " does not have the shape "
+                                      + std::to_string (rows) + " x " + std::to_string (columns));
+    return values;
+}
+
+/** Reads and checks every weight before anything is written, so that a
+    malformed document leaves the network as it was. */
+template <std::size_t NumInputs>
+void loadNetwork (const json& document, scorvane::LstmNetwork<NumInputs>& network)
+{
+    using Layer = scorvane::LstmLayer<NumInputs, lstmHiddenSize>;
+
+    const auto& stateDict = document.at ("state_dict");
+    const auto inputWeights = readMatrix (stateDict, "rec.weight_ih_l0", gateSize, NumInputs);
+    const auto recurrentWeights = readMatrix (stateDict, "rec.weight_hh_l0", gateSize, lstmHiddenSize);
+    const auto inputBias = readVector (stateDict, "rec.bias_ih_l0", gateSize);
+    const auto recurrentBias = readVector (stateDict, "rec.bias_hh_l0", gateSize);
+    const auto denseWeights = readMatrix (stateDict, "lin.weight", 1, lstmHiddenSize);
+    const auto denseBias = readVector (stateDict, "lin.bias", 1);
+
+    // Large enough to matter on a thread stack; this runs once per document.
+    auto transposedInput = std::make_unique<typename Layer::InputWeights>();
+    auto transposedRecurrent = std::make_unique<typename Layer::RecurrentWeights>();
+    typename Layer::Bias bias {};
+
+    for (size_t row = 0; row < gateSize; ++row)
+    {
+        for (size_t k = 0; k < NumInputs; ++k)
+            (*transposedInput)[k][row] = inputWeights[row][k];
+
+        for (size_t j = 0; j < lstmHiddenSize; ++j)
+            (*transposedRecurrent)[j][row] = recurrentWeights[row][j];
+
+        bias[row] = inputBias[row] + recurrentBias[row];
+    }
+
+    std::array<float, lstmHiddenSize> dense {};
+    std::copy (denseWeights[0].begin(), denseWeights[0].end(), dense.begin());
+
+    network.lstm.setWeights (*transposedInput, *transposedRecurrent, bias);
+    network.dense.setWeights (dense, denseBias[0]);
+}
+} // namespace
+
+void RT_LSTM::load_json (const juce::MemoryBlock& document)
+{
+    const std::string text (static_cast<const char*> (document.getData()), document.getSize());
+    const auto root = json::parse (text, nullptr, true, false);
+
+    const auto inputSizeEntry = json::json_pointer ("/model_data/input_size");
+    if (! root.is_object() || ! root.contains (inputSizeEntry))
+        throw MalformedModelDocument ("model document lacks model_data/input_size");
+
+    // The JSON library's own arithmetic conversion: floats truncate, booleans give 0/1.
+    const auto newInputSize = root.at (inputSizeEntry).get<int>();
+
+    switch (newInputSize)
+    {
+        case 1: loadNetwork (root, model1); break;
+        case 2: loadNetwork (root, model2); break;
+        case 3: loadNetwork (root, model3); break;
+        default: break; // stored, nothing loaded: the object keeps passing audio through
+    }
+
+    input_size = newInputSize;
+}
+
+void RT_LSTM::process (const float* input, float* output, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = input[i];
+        output[i] = model1.forward (&x) + x;
+    }
+}
+
+void RT_LSTM::process (const float* input, float conditioning, float* output, int numSamples) noexcept
+{
+    if (conditioning != last_conditioning) // also true when either is NaN
+    {
+        if (numSamples > 0)
+            conditioning_step = (conditioning - last_conditioning) / (float) numSamples;
+        conditioning_ramping = true;
+    }
+    else
+    {
+        conditioning_ramping = false;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        input_frame[0] = input[i];
+        input_frame[1] = conditioning_ramping ? ((float) (i + 1) * conditioning_step) + last_conditioning
+                                              : conditioning;
+        output[i] = model2.forward (input_frame) + input[i];
+    }
+
+    last_conditioning = conditioning;
+}
+
+void RT_LSTM::reset() noexcept
+{
+    if (input_size == 1)
+        model1.reset();
+    else
+        model2.reset();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "neural/LstmNetwork.h"
+
+#include <juce_core/juce_core.h>
+
+#include <stdexcept>
+#include <string>
+
+/** Thrown for a model document whose weight arrays do not have the sizes of a
+    40-unit network, or that lacks "model_data"/"input_size". JSON syntax and
+    type errors surface as nlohmann::json's own exceptions. */
+struct MalformedModelDocument : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+/** One trained network: an LSTM of 40 units and a dense layer to one output,
+    with the input sample added back to the output (residual).
+
+    Holds networks for 1, 2 and 3 inputs; a model document fills the one that
+    matches its "input_size". The second input, when used, is a conditioning
+    value ramped across each block. Loaded once on the message thread; the
+    process calls are real-time safe. Built in place, never copied or moved.
+*/
+class RT_LSTM
+{
+public:
+    RT_LSTM() = default;
+    RT_LSTM (const RT_LSTM&) = delete;
+    RT_LSTM& operator= (const RT_LSTM&) = delete;
+
+    /** Parses a JSON model document and loads the network it describes.
+        Throws on malformed documents; an unsupported input_size is stored but
+        loads nothing. */
+    void load_json (const juce::MemoryBlock& document);
+
+    /** Plain operation (one-input network). input may equal output. */
+    void process (const float* input, float* output, int numSamples) noexcept;
+
+    /** Conditioned operation (two-input network): the conditioning value is
+        ramped linearly from the previous block's value. input may equal output. */
+    void process (const float* input, float conditioning, float* output, int numSamples) noexcept;
+
+    /** Clears the recurrent state of the network in use. */
+    void reset() noexcept;
+
+    int input_size = 1;
+    float last_conditioning = 0.0f;
+    float conditioning_step = 0.0f;
+    bool conditioning_ramping = false;
+
+private:
+    scorvane::LstmNetwork<1> model1;
+    scorvane::LstmNetwork<2> model2;
+    scorvane::LstmNetwork<3> model3;
+    float input_frame[2] = { 0.0f, 0.0f };
+};

@@ -1,0 +1,98 @@
+#include "processor/PluginProcessor.h"
+
+ZorudadadAudioProcessor::ZorudadadAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    loadJsons();
+    parameterTree = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "SCORVANE", generateLayout());
+    cacheParameterValues();
+}
+
+ZorudadadAudioProcessor::~ZorudadadAudioProcessor() = default;
+
+void ZorudadadAudioProcessor::loadJsons()
+{
+}
+
+void ZorudadadAudioProcessor::cacheParameterValues()
+{
+    namespace ID = ParameterIDs;
+    const auto raw = [this] (const char* id) { return parameterTree->getRawParameterValue (id); };
+
+    parameters.outputTrim = raw (ID::outputTrim);
+    parameters.inputTrim = raw (ID::inputTrim);
+    parameters.dryMix = raw (ID::dryMix);
+    parameters.drive = raw (ID::drive);
+    parameters.loFi = raw (ID::loFi);
+    parameters.dust = raw (ID::dust);
+    parameters.lowShelfGain = raw (ID::lowShelfGain);
+    parameters.midBellGain = raw (ID::midBellGain);
+    parameters.highBellGain = raw (ID::highBellGain);
+    parameters.lowShelfFrequency = raw (ID::lowShelfFrequency);
+    parameters.highBellFrequency = raw (ID::highBellFrequency);
+    parameters.power = raw (ID::power);
+    parameters.softClipOn = raw (ID::softClipOn);
+    parameters.loFiOn = raw (ID::loFiOn);
+    parameters.autoGain = raw (ID::autoGain);
+    parameters.outputLevel = raw (ID::outputLevel);
+    for (size_t type = 0; type < parameters.types.size(); ++type)
+        parameters.types[type] = raw (ID::types[type]);
+}
+
+const juce::String ZorudadadAudioProcessor::getName() const { return "Scorvane"; }
+
+void ZorudadadAudioProcessor::prepareToPlay (double, int) {}
+void ZorudadadAudioProcessor::releaseResources() {}
+void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+
+double ZorudadadAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool ZorudadadAudioProcessor::acceptsMidi() const { return false; }
+bool ZorudadadAudioProcessor::producesMidi() const { return false; }
+bool ZorudadadAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* ZorudadadAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool ZorudadadAudioProcessor::hasEditor() const { return true; }
+
+int ZorudadadAudioProcessor::getNumPrograms() { return 1; }
+int ZorudadadAudioProcessor::getCurrentProgram() { return 0; }
+void ZorudadadAudioProcessor::setCurrentProgram (int) {}
+const juce::String ZorudadadAudioProcessor::getProgramName (int) { return {}; }
+void ZorudadadAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void ZorudadadAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream stream (destData, false);
+    parameterTree->state.writeToStream (stream);
+}
+
+void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
+    if (tree.isValid())
+        parameterTree->replaceState (tree);
+}
+
+bool ZorudadadAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void ZorudadadAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) {}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZorudadadAudioProcessor();
+}
