@@ -28,10 +28,13 @@ juce_add_plugin(Scorvane
     AU_EXPORT_PREFIX ScorvaneAU
     LV2URI "${SCORVANE_LV2_URI}")
 
-target_sources(Scorvane PRIVATE
-    neural/RTNeuralLSTM.cpp
-    processor/PluginProcessor.cpp
-    processor/ParameterLayout.cpp)
+file(GLOB SCORVANE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/neural/*.cpp"
+    "${CMAKE_SOURCE_DIR}/processor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/presets/*.cpp"
+    "${CMAKE_SOURCE_DIR}/controls/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
+target_sources(Scorvane PRIVATE ${SCORVANE_SOURCES})
 
 target_include_directories(Scorvane PUBLIC "${CMAKE_SOURCE_DIR}")
 
