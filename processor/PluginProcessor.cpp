@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/StateBlockValidator.h"
+
 ZorudadadAudioProcessor::ZorudadadAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -73,10 +75,14 @@ void ZorudadadAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (sizeInBytes <= 0 || ! isWellFormedStateBlock (data, (size_t) sizeInBytes))
         return;
 
-    auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
+    juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
+    auto tree = juce::ValueTree::readFromStream (stream);
+
+    // Any valid tree is accepted, whatever its type: parameters it lacks go to
+    // their defaults when the parameter tree rebinds to it.
     if (tree.isValid())
         parameterTree->replaceState (tree);
 }
