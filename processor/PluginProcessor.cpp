@@ -43,11 +43,39 @@ void ZorudadadAudioProcessor::cacheParameterValues()
         parameters.types[type] = raw (ID::types[type]);
 }
 
-const juce::String ZorudadadAudioProcessor::getName() const { return "Scorvane"; }
+ZorudadadAudioProcessor::ParameterSnapshot ZorudadadAudioProcessor::CachedParameters::read() const noexcept
+{
+    const auto isOn = [] (const std::atomic<float>* value) { return value->load() != 0.0f; };
+    const auto gainOf = [] (const std::atomic<float>* decibels) { return std::pow (10.0f, decibels->load() / 20.0f); };
 
-void ZorudadadAudioProcessor::prepareToPlay (double, int) {}
-void ZorudadadAudioProcessor::releaseResources() {}
-void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+    ParameterSnapshot snapshot {};
+    snapshot.outputTrimDb = outputTrim->load();
+    snapshot.inputTrimDb = inputTrim->load();
+    snapshot.dryMix = dryMix->load();
+    snapshot.drive = drive->load();
+    snapshot.loFi = loFi->load();
+    snapshot.dust = dust->load();
+    snapshot.lowShelfGain = gainOf (lowShelfGain);
+    snapshot.midBellGain = gainOf (midBellGain);
+    snapshot.highBellGain = gainOf (highBellGain);
+    snapshot.lowShelfFrequency = lowShelfFrequency->load();
+    snapshot.highBellFrequency = highBellFrequency->load();
+    snapshot.power = isOn (power);
+    snapshot.softClipOn = isOn (softClipOn);
+    snapshot.loFiOn = isOn (loFiOn);
+    snapshot.autoGain = isOn (autoGain);
+    snapshot.outputLevel = outputLevel->load();
+    for (size_t type = 0; type < types.size(); ++type)
+        snapshot.types[type] = isOn (types[type]);
+    return snapshot;
+}
+
+ModelChangeCycle::TypeStates ZorudadadAudioProcessor::currentTypeStates() const noexcept
+{
+    return parameters.read().types;
+}
+
+const juce::String ZorudadadAudioProcessor::getName() const { return "Scorvane"; }
 
 double ZorudadadAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool ZorudadadAudioProcessor::acceptsMidi() const { return false; }

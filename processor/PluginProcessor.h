@@ -1,7 +1,13 @@
 #pragma once
 
 #include "neural/RTNeuralLSTM.h"
+#include "processor/AutoGainMeasurement.h"
+#include "processor/DriveIndicatorReading.h"
+#include "processor/Equaliser.h"
+#include "processor/LoFiStage.h"
+#include "processor/ModelChangeCycle.h"
 #include "processor/ParameterIDs.h"
+#include "processor/RMSLevelDetector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -57,10 +63,11 @@ public:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+    /** The soft clipper's curve: odd, slope 1 at 0, bounded by 1. */
+    static float softClip (float x) noexcept { return x / std::sqrt (x * x + 1.0f); }
+
+    /** 0..1, 1.0 at rest; written once per block, polled by the editor. */
     std::atomic<float> driveIndicator { 0.0f };
-private:
-    float lastIndicatorValue = 1.0f;
-public:
     Level outputLevelLeft { { 0.0f }, { 0.0f } };
     Level outputLevelRight { { 0.0f }, { 0.0f } };
 
@@ -69,15 +76,20 @@ public:
     std::array<RT_LSTM, modelBankSize> modelBankLeft;
     std::array<RT_LSTM, modelBankSize> modelBankRight;
 
-private:
-    bool modelIsConditioned = false;
-    int modelChangeCounter = 0;
-    bool modelSelected = false;
-
-public:
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterTree;
 
 private:
+    /** Every parameter's raw value, read once at the start of a block. */
+    struct ParameterSnapshot
+    {
+        float outputTrimDb, inputTrimDb, dryMix, drive, loFi, dust;
+        float lowShelfGain, midBellGain, highBellGain; // linear
+        float lowShelfFrequency, highBellFrequency;
+        bool power, softClipOn, loFiOn, autoGain;
+        float outputLevel;
+        ModelChangeCycle::TypeStates types;
+    };
+
     struct CachedParameters
     {
         std::atomic<float>* outputTrim = nullptr;
@@ -97,13 +109,56 @@ private:
         std::atomic<float>* autoGain = nullptr;
         std::atomic<float>* outputLevel = nullptr;
         std::array<std::atomic<float>*, ParameterIDs::numTypes> types {};
+
+        ParameterSnapshot read() const noexcept;
     };
+
+    using FilterDuplicator = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
     void loadJsons();
     static juce::AudioProcessorValueTreeState::ParameterLayout generateLayout();
     void cacheParameterValues();
+    ModelChangeCycle::TypeStates currentTypeStates() const noexcept;
+
+    void runWarmUp (int maximumBlockSize);
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void bypassBlock() noexcept;
+    void applyEntryGains (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
+    void applySoftClipper (juce::dsp::AudioBlock<float>& oversampled, float dust) noexcept;
+    void runNetworks (juce::dsp::AudioBlock<float>& oversampled, float drive) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
+    void publishMeterLevels (const juce::AudioBuffer<float>& buffer) noexcept;
 
     CachedParameters parameters;
+
+    RMSLevelDetector levelDetectorLeft, levelDetectorRight;
+    float (*softClipShapeLeft) (float) = nullptr;
+    float (*softClipShapeRight) (float) = nullptr;
+
+    FilterDuplicator dcBlock, lowPass;
+    juce::dsp::Gain<float> driveGain, inputTrimGain, outputTrimGain, dryGain, wetGain, outputGain, makeupGain;
+
+    LoFiStage loFiStage;
+    Equaliser equaliser;
+    ModelChangeCycle modelChangeCycle { &modelBankLeft[firstTypeSlot], &modelBankRight[firstTypeSlot] };
+    float typeCompensationDb = 0.0f;
+
+    int oversamplingExponent = 1;
+    std::unique_ptr<juce::dsp::Oversampling<float>> wetOversampler, dryOversampler;
+    bool isPrepared = false;
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+
+    // Sized by preparation so that a block never allocates.
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> inputCopy;
+
+    DriveIndicatorReading driveIndicatorReading;
+    float driveCurve = 2.0f;
+    float inputRms = 0.0f;
+    float outputRms = 0.0f;
+
+    AutoGainMeasurement autoGainMeasurement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorudadadAudioProcessor)
 };

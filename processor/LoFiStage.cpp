@@ -1,0 +1,58 @@
+#include "processor/LoFiStage.h"
+
+#include <cmath>
+
+void LoFiStage::prepare (double sampleRate)
+{
+    sampleReducerLeft.prepare (sampleRate);
+    sampleReducerRight.prepare (sampleRate);
+
+    // Each filter gets its own coefficient object here; every block rewrites it in place.
+    for (auto* filter : { &loFiFilterLeft, &loFiFilterRight })
+    {
+        filter->reset();
+        filter->coefficients = new juce::dsp::IIR::Coefficients<float> (
+            juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, 20000.0f));
+    }
+}
+
+void LoFiStage::reset() noexcept
+{
+    loFiFilterLeft.reset();
+    loFiFilterRight.reset();
+}
+
+void LoFiStage::setAmount (float redux, double sampleRate) noexcept
+{
+    const auto reducedRate = (double) loFiMinimumRate + (double) (1.0f - redux) * (sampleRate - (double) loFiMinimumRate);
+    const auto rate = std::min (sampleRate, reducedRate);
+
+    // nearbyint rounds halves to even in the default rounding mode.
+    const auto target = std::nearbyint (std::max (1.0, rate));
+    sampleReducerLeft.setTargetRate (target);
+    sampleReducerRight.setTargetRate (target);
+
+    const auto cutoff = (float) ((long long) std::nearbyint (rate) / 3);
+    const auto design = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, cutoff);
+    *loFiFilterLeft.coefficients = design;
+    *loFiFilterRight.coefficients = design;
+}
+
+void LoFiStage::process (juce::AudioBuffer<float>& buffer, int numChannelsToProcess) noexcept
+{
+    SampleReducer* reducers[] = { &sampleReducerLeft, &sampleReducerRight };
+    juce::dsp::IIR::Filter<float>* filters[] = { &loFiFilterLeft, &loFiFilterRight };
+    const auto numChannels = std::min ({ numChannelsToProcess, buffer.getNumChannels(), 2 });
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* data = buffer.getWritePointer (channel);
+            auto x = data[i];
+            x = quantiseToLoFiGrid (x);
+            x = reducers[channel]->processSample (x);
+            data[i] = filters[channel]->processSample (x);
+        }
+    }
+}

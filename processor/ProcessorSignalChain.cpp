@@ -1,0 +1,348 @@
+// Preparation, release and the per-block signal chain of the processor.
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int warmUpSamples = 5000;
+constexpr float meterScale = 7.0f;
+
+// The 20 kHz low-pass only removes content above the audio band. Where 20 kHz
+// is not below half the rate there is none, and the design needs a cutoff
+// under half the rate: use 49 % of the rate there (from about 40.8 kHz down).
+constexpr double lowPassFrequency = 20000.0;
+constexpr double highestLowPassFraction = 0.49;
+
+/** RMS of one channel over the whole block; 0 for a channel the block lacks. */
+float channelRms (const juce::AudioBuffer<float>& buffer, int channel) noexcept
+{
+    if (channel >= buffer.getNumChannels())
+        return 0.0f;
+    return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
+}
+
+/** Mean over channels 0..numChannels-1 of each channel's RMS. */
+float meanRms (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    if (numChannels <= 0)
+        return 0.0f;
+
+    auto sum = 0.0f;
+    for (int channel = 0; channel < numChannels; ++channel)
+        sum += channelRms (buffer, channel);
+    return sum / (float) numChannels;
+}
+
+/** A NaN or infinity from the host would otherwise stay in the networks' and
+    filters' state for good. */
+void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* data = buffer.getWritePointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
+}
+
+template <typename Processor>
+void processInPlace (Processor& processor, juce::AudioBuffer<float>& buffer) noexcept
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    processor.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+} // namespace
+
+//==============================================================================
+void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const auto numOutputs = getTotalNumOutputChannels();
+    // A host that announces no block size still gets working buffers; see runWarmUp.
+    const auto blockSize = std::max (1, maximumBlockSize);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = blockSize;
+
+    *dcBlock.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 10.0f);
+    *lowPass.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
+        sampleRate, (float) std::min (lowPassFrequency, sampleRate * highestLowPassFraction));
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numOutputs };
+    dcBlock.prepare (spec);
+    lowPass.prepare (spec);
+
+    loFiStage.prepare (sampleRate);
+    softClipShapeLeft = softClip;
+    softClipShapeRight = softClip;
+    driveIndicator = driveIndicatorReading.prepare (sampleRate);
+
+    // Oversampling only at the two rates the networks were voiced for.
+    oversamplingExponent = (sampleRate == 44100.0 || sampleRate == 48000.0) ? 1 : 0;
+    modelChangeCycle.selectDirectly (currentTypeStates());
+
+    for (auto* oversampler : { &wetOversampler, &dryOversampler })
+    {
+        *oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+            (size_t) numOutputs, (size_t) oversamplingExponent,
+            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+        (*oversampler)->initProcessing ((size_t) blockSize);
+    }
+
+    levelDetectorLeft.initialize ((float) sampleRate, (float) blockSize);
+    levelDetectorRight.initialize ((float) sampleRate, (float) blockSize);
+
+    const std::pair<juce::dsp::Gain<float>*, double> rampedGains[] = {
+        { &inputTrimGain, 0.1 }, { &driveGain, 0.1 }, { &outputTrimGain, 0.1 },
+        { &dryGain, 0.1 },       { &outputGain, 0.3 }, { &makeupGain, 0.1 },
+    };
+    for (auto [gain, rampSeconds] : rampedGains)
+    {
+        gain->prepare (spec);
+        gain->setRampDurationSeconds (rampSeconds);
+    }
+    // wetGain is left unprepared on purpose: a new wet level applies at once.
+
+    dryBuffer.setSize (numOutputs, blockSize);
+    inputCopy.setSize (getTotalNumInputChannels(), blockSize);
+
+    if (auto* left = modelChangeCycle.getActiveModelLeft())
+        left->reset();
+    if (auto* right = modelChangeCycle.getActiveModelRight())
+        right->reset();
+
+    setLatencySamples ((int) wetOversampler->getLatencyInSamples());
+
+    equaliser.prepare (sampleRate, numOutputs);
+    loFiStage.reset();
+
+    isPrepared = true;
+    modelChangeCycle.startFadeIn();
+
+    runWarmUp (maximumBlockSize);
+}
+
+void ZorudadadAudioProcessor::runWarmUp (int maximumBlockSize)
+{
+    // Settles the filters, glides and networks on silence before the host's
+    // first block. Nothing to run for a block size below 1.
+    if (maximumBlockSize < 1)
+        return;
+
+    juce::AudioBuffer<float> silence (std::min (getTotalNumInputChannels(), 2), maximumBlockSize);
+    juce::MidiBuffer midi;
+
+    for (int samplesDone = 0; samplesDone < warmUpSamples; samplesDone += maximumBlockSize)
+    {
+        silence.clear();
+        processBlock (silence, midi);
+    }
+}
+
+void ZorudadadAudioProcessor::releaseResources()
+{
+    equaliser.release();
+    dcBlock.reset();
+    lowPass.reset();
+    driveIndicator = driveIndicatorReading.release();
+    loFiStage.reset();
+    isPrepared = false;
+}
+
+//==============================================================================
+void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (! isPrepared)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples <= preparedBlockSize)
+    {
+        processPreparedBlock (buffer);
+        return;
+    }
+
+    // A host block longer than announced: run it in pieces the buffers can hold.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                        start, std::min (preparedBlockSize, numSamples - start));
+        processPreparedBlock (piece);
+    }
+}
+
+void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+    const auto numChannelsToProcess = numOutputs < 2 ? 1 : 2;
+
+    for (auto channel = numInputs; channel < std::min (numOutputs, buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    replaceNonFiniteSamples (buffer);
+    inputCopy.makeCopyOf (buffer, true);
+
+    const auto snapshot = parameters.read();
+    driveCurve = DriveIndicatorReading::curveFor (snapshot.drive, snapshot.inputTrimDb);
+    loFiStage.setAmount (snapshot.loFi, preparedSampleRate);
+
+    if (! snapshot.power)
+    {
+        bypassBlock();
+        return;
+    }
+
+    typeCompensationDb = ModelChangeCycle::compensationDbFor (snapshot.types);
+    modelChangeCycle.detect (snapshot.types);
+
+    dryBuffer.makeCopyOf (buffer, true);
+    applyEntryGains (buffer, snapshot);
+    inputRms = meanRms (buffer, numInputs);
+
+    if (snapshot.loFiOn && buffer.getNumSamples() > 0)
+        loFiStage.process (buffer, numChannelsToProcess);
+
+    juce::dsp::AudioBlock<float> wetBlock (buffer);
+    juce::dsp::AudioBlock<float> dryBlock (dryBuffer);
+    auto oversampled = wetOversampler->processSamplesUp (wetBlock);
+    dryOversampler->processSamplesUp (dryBlock); // only for the delay: keeps dry aligned with wet
+
+    if (snapshot.softClipOn)
+        applySoftClipper (oversampled, snapshot.dust);
+    runNetworks (oversampled, snapshot.drive);
+
+    wetOversampler->processSamplesDown (wetBlock);
+    dryOversampler->processSamplesDown (dryBlock);
+
+    processInPlace (dcBlock, buffer);
+    processInPlace (lowPass, buffer);
+
+    outputRms = meanRms (buffer, numInputs);
+    driveIndicator = driveIndicatorReading.update (inputRms, outputRms, driveCurve, driveIndicator.load());
+
+    equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
+                            snapshot.lowShelfFrequency, snapshot.highBellFrequency });
+    equaliser.process (buffer, numChannelsToProcess);
+
+    if (modelChangeCycle.applyFadeStep (buffer))
+        dcBlock.reset(); // the new networks start from a clean high-pass
+
+    applyOutputStage (buffer, snapshot);
+    publishMeterLevels (buffer);
+}
+
+void ZorudadadAudioProcessor::bypassBlock() noexcept
+{
+    driveIndicator = driveIndicatorReading.stepTowardRest();
+    for (auto* level : { &outputLevelLeft, &outputLevelRight })
+    {
+        level->lampValue = 0.0f;
+        level->meterValue = 0.0f;
+    }
+}
+
+void ZorudadadAudioProcessor::applyEntryGains (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
+{
+    inputTrimGain.setGainDecibels (snapshot.inputTrimDb);
+    driveGain.setGainLinear (snapshot.drive);
+    processInPlace (inputTrimGain, buffer);
+    processInPlace (driveGain, buffer);
+}
+
+void ZorudadadAudioProcessor::applySoftClipper (juce::dsp::AudioBlock<float>& oversampled, float dust) noexcept
+{
+    if (oversampled.getNumSamples() == 0 || oversampled.getNumChannels() == 0)
+        return;
+
+    // Small signals pass at unity; large ones approach +-1/dust.
+    const auto compensation = (float) (1.0 / ((double) (dust - 1.0f) + 1.0));
+    const auto processRight = getTotalNumOutputChannels() >= 2 && oversampled.getNumChannels() >= 2;
+    auto* left = oversampled.getChannelPointer (0);
+    auto* right = processRight ? oversampled.getChannelPointer (1) : nullptr;
+
+    for (size_t i = 0; i < oversampled.getNumSamples(); ++i)
+    {
+        left[i] = softClipShapeLeft (dust * left[i]) * compensation;
+        if (right != nullptr)
+            right[i] = softClipShapeRight (dust * right[i]) * compensation;
+    }
+}
+
+void ZorudadadAudioProcessor::runNetworks (juce::dsp::AudioBlock<float>& oversampled, float drive) noexcept
+{
+    if (! modelChangeCycle.shouldRunNetworks() || oversampled.getNumChannels() == 0)
+        return;
+
+    const auto numSamples = (int) oversampled.getNumSamples();
+    RT_LSTM* models[] = { modelChangeCycle.getActiveModelLeft(), modelChangeCycle.getActiveModelRight() };
+    const auto numChannels = std::min (oversampled.getNumChannels(), (size_t) 2);
+
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        auto* data = oversampled.getChannelPointer (channel);
+        if (modelChangeCycle.isConditioned())
+            models[channel]->process (data, drive, data, numSamples);
+        else
+            models[channel]->process (data, data, numSamples);
+    }
+}
+
+void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
+{
+    // Incoming minus processed level, measured whether AUTOGAIN is on or not.
+    auto incomingLevel = 0.0f;
+    auto processedLevel = 0.0f;
+    const auto numCopyChannels = inputCopy.getNumChannels();
+    for (int channel = 0; channel < numCopyChannels; ++channel)
+    {
+        incomingLevel += channelRms (inputCopy, channel);
+        processedLevel += channelRms (buffer, channel);
+    }
+    if (numCopyChannels > 0)
+        incomingLevel /= (float) numCopyChannels;
+    if (buffer.getNumChannels() > 0)
+        processedLevel /= (float) buffer.getNumChannels();
+
+    autoGainMeasurement.addBlock (juce::Decibels::gainToDecibels (incomingLevel),
+                                  juce::Decibels::gainToDecibels (processedLevel));
+
+    dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
+
+    if (snapshot.autoGain)
+    {
+        const auto makeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f))
+                              + 1.2f * autoGainMeasurement.getOffsetDb();
+        makeupGain.setGainLinear (juce::Decibels::decibelsToGain (makeupDb));
+        outputGain.setGainLinear (snapshot.outputLevel);
+    }
+    else
+    {
+        // Without AUTOGAIN the drive is applied a second time, as the design has always done.
+        makeupGain.setGainLinear (juce::Decibels::decibelsToGain (juce::Decibels::gainToDecibels (snapshot.drive)));
+        outputGain.setGainLinear (snapshot.outputLevel + 0.5f);
+    }
+
+    wetGain.setGainLinear (snapshot.dryMix / 100.0f);
+    outputTrimGain.setGainDecibels (snapshot.outputTrimDb);
+
+    processInPlace (wetGain, buffer);
+    processInPlace (outputGain, buffer);
+    processInPlace (makeupGain, buffer);
+    processInPlace (dryGain, dryBuffer);
+
+    const auto numDrySamples = std::min (buffer.getNumSamples(), dryBuffer.getNumSamples());
+    for (int channel = 0; channel < std::min (buffer.getNumChannels(), dryBuffer.getNumChannels()); ++channel)
+        buffer.addFrom (channel, 0, dryBuffer, channel, 0, numDrySamples);
+
+    processInPlace (outputTrimGain, buffer);
+}
+
+void ZorudadadAudioProcessor::publishMeterLevels (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto rightChannel = getTotalNumOutputChannels() >= 2 ? 1 : 0;
+    outputLevelLeft.meterValue = meterScale * levelDetectorLeft.addBlockLevel (channelRms (buffer, 0));
+    outputLevelRight.meterValue = meterScale * levelDetectorRight.addBlockLevel (channelRms (buffer, rightChannel));
+}
