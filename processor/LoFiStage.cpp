@@ -22,18 +22,22 @@ void LoFiStage::reset() noexcept
     loFiFilterRight.reset();
 }
 
-void LoFiStage::setAmount (float redux, double sampleRate) noexcept
+LoFiStage::Rates LoFiStage::ratesFor (float redux, double sampleRate) noexcept
 {
     const auto reducedRate = (double) loFiMinimumRate + (double) (1.0f - redux) * (sampleRate - (double) loFiMinimumRate);
     const auto rate = std::min (sampleRate, reducedRate);
 
     // nearbyint rounds halves to even in the default rounding mode.
-    const auto target = std::nearbyint (std::max (1.0, rate));
-    sampleReducerLeft.setTargetRate (target);
-    sampleReducerRight.setTargetRate (target);
+    return { std::nearbyint (std::max (1.0, rate)), (float) ((long long) std::nearbyint (rate) / 3) };
+}
 
-    const auto cutoff = (float) ((long long) std::nearbyint (rate) / 3);
-    const auto design = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, cutoff);
+void LoFiStage::setAmount (float redux, double sampleRate) noexcept
+{
+    const auto rates = ratesFor (redux, sampleRate);
+    sampleReducerLeft.setTargetRate (rates.targetRate);
+    sampleReducerRight.setTargetRate (rates.targetRate);
+
+    const auto design = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, rates.cutoff);
     *loFiFilterLeft.coefficients = design;
     *loFiFilterRight.coefficients = design;
 }

@@ -21,6 +21,15 @@ public:
 
     void process (juce::AudioBuffer<float>& buffer, int numChannelsToProcess) noexcept;
 
+    struct Rates
+    {
+        double targetRate; // the reducers' rate in Hz, a whole number
+        float cutoff;      // the low-pass cutoff in Hz, a whole number
+    };
+
+    /** The reduced rate and filter cutoff for a "Lo-Fi" amount (0.01..1). */
+    static Rates ratesFor (float redux, double sampleRate) noexcept;
+
 private:
     SampleReducer sampleReducerLeft, sampleReducerRight;
     juce::dsp::IIR::Filter<float> loFiFilterLeft, loFiFilterRight;
