@@ -40,20 +40,31 @@ void Equaliser::process (juce::AudioBuffer<float>& buffer, int numChannelsToProc
     for (int channel = 0; channel < numChannels; ++channel)
         channels[channel] = buffer.getWritePointer (channel);
 
+    const auto smoothers = allSmoothers();
+    const auto isGliding = std::any_of (smoothers.begin(), smoothers.end(),
+                                        [] (const auto* smoother) { return smoother->isSmoothing(); });
+
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        const auto highGain = highGainSmoother.getNextValue();
-        const auto lowGain = lowGainSmoother.getNextValue();
-        const auto midGain = midGainSmoother.getNextValue();
-        const auto highFrequency = highFrequencySmoother.getNextValue();
-        const auto lowFrequency = lowFrequencySmoother.getNextValue();
-
-        lowShelfFilter.setParameters (lowFrequency, lowShelfQ, lowGain);
-        highBellFilter.setParameters (highFrequency, highBellQ, highGain);
-        midBellFilter.setParameters (midBellFrequency, midBellQ, midGain);
+        // Settled glides give the same coefficients at every sample: compute them once.
+        if (isGliding || i == 0)
+            updateCoefficients();
 
         for (auto* filter : { &lowShelfFilter, &midBellFilter, &highBellFilter })
             for (int channel = 0; channel < numChannels; ++channel)
                 channels[channel][i] = filter->processSample (channel, channels[channel][i]);
     }
+}
+
+void Equaliser::updateCoefficients() noexcept
+{
+    const auto highGain = highGainSmoother.getNextValue();
+    const auto lowGain = lowGainSmoother.getNextValue();
+    const auto midGain = midGainSmoother.getNextValue();
+    const auto highFrequency = highFrequencySmoother.getNextValue();
+    const auto lowFrequency = lowFrequencySmoother.getNextValue();
+
+    lowShelfFilter.setParameters (lowFrequency, lowShelfQ, lowGain);
+    highBellFilter.setParameters (highFrequency, highBellQ, highGain);
+    midBellFilter.setParameters (midBellFrequency, midBellQ, midGain);
 }

@@ -33,6 +33,9 @@ public:
     void process (juce::AudioBuffer<float>& buffer, int numChannelsToProcess) noexcept;
 
 private:
+    /** Takes one step of every glide and designs the three filters from it. */
+    void updateCoefficients() noexcept;
+
     std::array<juce::LinearSmoothedValue<float>*, 5> allSmoothers() noexcept
     {
         return { &highGainSmoother, &midGainSmoother, &lowGainSmoother, &highFrequencySmoother, &lowFrequencySmoother };
