@@ -97,8 +97,11 @@ void ZorudadadAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void ZorudadadAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // copyState first copies every parameter's latest value into the tree: the
+    // tree alone is only brought up to date by a timer, and a host that saves
+    // right after a change would otherwise store the previous value.
     juce::MemoryOutputStream stream (destData, false);
-    parameterTree->state.writeToStream (stream);
+    parameterTree->copyState().writeToStream (stream);
 }
 
 void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -79,6 +79,18 @@ TEST_F (StateBlock, writingAndReadingBackRestoresEveryParameterAndThePresetPrope
     EXPECT_TRUE ((bool) processor->parameterTree->state["Preset_Has_Been_Modified"]);
 }
 
+TEST_F (StateBlock, aParameterChangedJustBeforeSavingIsInTheSavedBlock)
+{
+    setRawValue (*processor, "driveKnob", 1.3f);
+    juce::MemoryBlock block;
+    processor->getStateInformation (block); // no time for the tree's timer to run
+
+    setRawValue (*processor, "driveKnob", 0.2f);
+    restore (*processor, block);
+
+    EXPECT_FLOAT_EQ (rawValue (*processor, "driveKnob"), 1.3f);
+}
+
 TEST_F (StateBlock, holdsARootOfTypeScorvaneWithOneParamChildPerParameter)
 {
     const auto block = savedState (*processor);
