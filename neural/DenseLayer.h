@@ -6,7 +6,8 @@
 namespace scorvane
 {
 
-/** A dense layer with one output: y = sum(w_j * x_j) + b. */
+/** A dense layer with one output: y = sum (w_j * x_j) + b. The vector kernel
+    evaluates it while it updates the LSTM state (see VectorLstmKernel). */
 template <std::size_t NumInputs>
 class DenseLayer
 {
@@ -17,16 +18,11 @@ public:
         bias = newBias;
     }
 
-    float forward (const std::array<float, NumInputs>& input) const noexcept
-    {
-        float sum = 0.0f;
-        for (std::size_t j = 0; j < NumInputs; ++j)
-            sum += weights[j] * input[j];
-        return sum + bias;
-    }
+    const float* weightData() const noexcept { return weights.data(); }
+    float getBias() const noexcept { return bias; }
 
 private:
-    std::array<float, NumInputs> weights {};
+    alignas (64) std::array<float, NumInputs> weights {};
     float bias = 0.0f;
 };
 

@@ -98,11 +98,7 @@ void RT_LSTM::load_json (const juce::MemoryBlock& document)
 
 void RT_LSTM::process (const float* input, float* output, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = input[i];
-        output[i] = model1.forward (&x) + x;
-    }
+    kernel->processResidual (model1, input, output, numSamples);
 }
 
 void RT_LSTM::process (const float* input, float conditioning, float* output, int numSamples) noexcept
@@ -123,7 +119,7 @@ void RT_LSTM::process (const float* input, float conditioning, float* output, in
         input_frame[0] = input[i];
         input_frame[1] = conditioning_ramping ? ((float) (i + 1) * conditioning_step) + last_conditioning
                                               : conditioning;
-        output[i] = model2.forward (input_frame) + input[i];
+        output[i] = kernel->forwardTwoInputs (model2, input_frame) + input[i];
     }
 
     last_conditioning = conditioning;

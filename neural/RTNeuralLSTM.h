@@ -1,5 +1,6 @@
 #pragma once
 
+#include "neural/LstmKernel.h"
 #include "neural/LstmNetwork.h"
 
 #include <juce_core/juce_core.h>
@@ -45,6 +46,10 @@ public:
     /** Clears the recurrent state of the network in use. */
     void reset() noexcept;
 
+    /** Runs this object's networks on the given instruction-set path instead
+        of the fastest one (tests and benchmarks compare the paths). */
+    void useKernel (const scorvane::LstmKernel& newKernel) noexcept { kernel = &newKernel; }
+
     int input_size = 1;
     float last_conditioning = 0.0f;
     float conditioning_step = 0.0f;
@@ -55,4 +60,5 @@ private:
     scorvane::LstmNetwork<2> model2;
     scorvane::LstmNetwork<3> model3;
     float input_frame[2] = { 0.0f, 0.0f };
+    const scorvane::LstmKernel* kernel = &scorvane::LstmKernel::fastest();
 };

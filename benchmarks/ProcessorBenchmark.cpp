@@ -1,0 +1,92 @@
+// The whole processor: per-block cost as a real-time factor, and the cost of
+// creating and preparing an instance.
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace
+{
+void setParameter (ZorudadadAudioProcessor& processor, const char* id, float rawValue)
+{
+    auto* parameter = processor.parameterTree->getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (rawValue));
+}
+
+/** Every stage on: lo-fi, soft clipper, equaliser boosts and cuts, some dry signal. */
+void switchEverythingOn (ZorudadadAudioProcessor& processor)
+{
+    setParameter (processor, "sm2Button", 1.0f);
+    setParameter (processor, "reduxKnob", 0.3f);
+    setParameter (processor, "smButton", 1.0f);
+    setParameter (processor, "SdriveKnob", 4.0f);
+    setParameter (processor, "driveKnob", 0.8f);
+    setParameter (processor, "LFKnob", 6.0f);
+    setParameter (processor, "MFKnob", -3.0f);
+    setParameter (processor, "HFKnob", 4.0f);
+    setParameter (processor, "drymixKnob", 80.0f);
+}
+
+juce::AudioBuffer<float> noiseBlock (int numSamples)
+{
+    juce::AudioBuffer<float> block (2, numSamples);
+    juce::Random random (1);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            block.setSample (channel, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+    return block;
+}
+
+void processBlockRealTimeFactor (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    constexpr int blockSize = 512;
+
+    auto processor = std::make_unique<ZorudadadAudioProcessor>();
+    switchEverythingOn (*processor);
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    const auto source = noiseBlock (blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        block.makeCopyOf (source, true);
+        processor->processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
+    state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (processBlockRealTimeFactor)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+void constructProcessor (benchmark::State& state)
+{
+    size_t heapBytes = 0;
+    for (auto _ : state)
+    {
+        const auto before = mallinfo2().uordblks;
+        auto processor = std::make_unique<ZorudadadAudioProcessor>();
+        heapBytes = mallinfo2().uordblks - before;
+        benchmark::DoNotOptimize (processor.get());
+    }
+    state.counters["instance_MiB"] = (double) heapBytes / (1024.0 * 1024.0);
+    state.counters["object_MiB"] = (double) sizeof (ZorudadadAudioProcessor) / (1024.0 * 1024.0);
+}
+BENCHMARK (constructProcessor)->Unit (benchmark::kMillisecond);
+
+void prepareProcessorWithWarmUp (benchmark::State& state)
+{
+    auto processor = std::make_unique<ZorudadadAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (48000.0, 512);
+
+    for (auto _ : state)
+        processor->prepareToPlay (48000.0, 512);
+}
+BENCHMARK (prepareProcessorWithWarmUp)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "neural/LstmNetwork.h"
+
+namespace scorvane
+{
+
+/** The instruction sets the network kernel is compiled for. */
+enum class LstmKernelPath
+{
+    portable, // plain C++, any CPU
+    sse2,     // every x86-64 CPU
+    avx2,     // AVX2 + FMA
+    avx512    // AVX-512F + AVX2 + FMA
+};
+
+/** The network step compiled for one instruction set. All paths compute the
+    same function; they differ only in rounding.
+
+    The plug-in is built for the x86-64 baseline; the paths for newer vector
+    units are compiled into their own sources and chosen at run time, once, by
+    fastest(). No entry point allocates, locks or calls the system. */
+struct LstmKernel
+{
+    LstmKernelPath path;
+    const char* name;
+
+    /** One time step of a two-input network: advances its state and returns
+        the dense layer's output. */
+    float (*forwardTwoInputs) (LstmNetwork<2>& network, const float* input) noexcept;
+
+    /** output[i] = network (input[i]) + input[i], state carried from sample to
+        sample. input may equal output. */
+    void (*processResidual) (LstmNetwork<1>& network, const float* input, float* output, int numSamples) noexcept;
+
+    /** The fastest path this CPU runs; the CPU is checked on the first call. */
+    static const LstmKernel& fastest() noexcept;
+
+    /** A given path, or nullptr when this build or this CPU lacks it. */
+    static const LstmKernel* forPath (LstmKernelPath path) noexcept;
+};
+
+// One per source file (LstmKernelPortable.cpp, LstmKernelSse2.cpp, ...);
+// callers go through LstmKernel::forPath, which checks the CPU first.
+const LstmKernel& portableLstmKernel() noexcept;
+#if defined(__x86_64__)
+const LstmKernel& sse2LstmKernel() noexcept;
+const LstmKernel& avx2LstmKernel() noexcept;
+const LstmKernel& avx512LstmKernel() noexcept;
+#endif
+
+} // namespace scorvane
