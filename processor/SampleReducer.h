@@ -8,8 +8,13 @@
     already on the grid. */
 inline float quantiseToLoFiGrid (float x)
 {
-    constexpr float gridStep = 1.0f / 16777216.0f; // 2^-24
-    return x - std::fmod (x, gridStep);
+    // The same result, bit for bit, as x - fmod (x, 2^-24), without the costly
+    // fmod: scaling by a power of two and truncating are exact. Adding 0 turns
+    // -0 into +0, as the subtraction does.
+    constexpr float gridsPerUnit = 16777216.0f; // 2^24
+    if (! (std::abs (x) < 0.5f))
+        return x;
+    return std::trunc (x * gridsPerUnit) / gridsPerUnit + 0.0f;
 }
 
 /** Sample-and-hold rate reducer for one channel.

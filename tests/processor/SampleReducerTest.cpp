@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -200,4 +203,28 @@ TEST (LoFiGrid, truncatesTowardZeroOntoMultiplesOfTwoToTheMinus24)
     // From 0.5 up every float is already a multiple of the grid step.
     for (auto x : { 0.5f, 0.75000006f, -0.99999994f, 1.0f, 3.7f, -12.25f })
         EXPECT_EQ (quantiseToLoFiGrid (x), x) << "x = " << x;
+}
+
+TEST (LoFiGrid, matchesSubtractingTheRemainderBitForBitAcrossAllFloatMagnitudes)
+{
+    // The reference is the plain definition, x - fmod (x, 2^-24); the sign of
+    // zero counts too, so compare bit patterns.
+    const auto bitsOf = [] (float x)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    };
+
+    for (std::uint64_t pattern = 0; pattern < 0x7f800000u; pattern += 997)
+    {
+        for (auto sign : { 0u, 0x80000000u })
+        {
+            const auto bits = (std::uint32_t) pattern | sign;
+            float x = 0.0f;
+            std::memcpy (&x, &bits, sizeof (x));
+            const auto expected = x - std::fmod (x, 1.0f / 16777216.0f);
+            ASSERT_EQ (bitsOf (quantiseToLoFiGrid (x)), bitsOf (expected)) << "x = " << x;
+        }
+    }
 }
