@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 /** Level of one channel for the meters: the RMS over a sliding window of the
@@ -17,6 +19,7 @@ public:
     {
         window.assign (windowLengthFor (sampleRate, blockSize), 0.0f);
         writeIndex = 0;
+        sumOfSquares = 0.0;
     }
 
     /** Stores one block's RMS, replacing the oldest, and returns the RMS over
@@ -26,14 +29,19 @@ public:
         if (window.empty())
             return 0.0f;
 
-        window[writeIndex] = rms * rms;
+        // A running sum keeps the cost per block constant: the window holds
+        // 0.3 s worth of blocks, over a hundred thousand of them for one-sample
+        // blocks at high rates. It is recounted once per pass over the window,
+        // so rounding never accumulates.
+        const auto meanSquare = rms * rms;
+        sumOfSquares += (double) meanSquare - (double) window[writeIndex];
+        window[writeIndex] = meanSquare;
         writeIndex = (writeIndex + 1) % window.size();
 
-        auto sumOfSquares = 0.0f;
-        for (auto meanSquare : window)
-            sumOfSquares += meanSquare;
+        if (writeIndex == 0)
+            sumOfSquares = std::accumulate (window.begin(), window.end(), 0.0);
 
-        return std::sqrt (sumOfSquares / static_cast<float> (window.size()));
+        return std::sqrt (std::max (0.0f, (float) (sumOfSquares / (double) window.size())));
     }
 
     std::size_t windowLength() const { return window.size(); }
@@ -53,4 +61,5 @@ private:
 
     std::size_t writeIndex = 0;
     std::vector<float> window;
+    double sumOfSquares = 0.0;
 };

@@ -648,14 +648,8 @@ std::vector<std::tuple<double, int>> ratesAndBlockSizes()
 {
     std::vector<std::tuple<double, int>> cases;
     for (auto rate : { 8000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0 })
-        for (auto blockSize : { 7, 64, 512, 8192 })
+        for (auto blockSize : { 1, 7, 64, 512, 8192 })
             cases.emplace_back (rate, blockSize);
-
-    // One-sample blocks only at the lower rates: the meters sum their whole
-    // window (0.3 s of blocks: 115200 of them at 384 kHz) every block, which
-    // would make the higher rates take seconds and reach nothing new.
-    for (auto rate : { 8000.0, 22050.0, 44100.0 })
-        cases.emplace_back (rate, 1);
     return cases;
 }
 } // namespace
