@@ -38,6 +38,21 @@ target_sources(Scorvane PRIVATE ${SCORVANE_SOURCES})
 
 target_include_directories(Scorvane PUBLIC "${CMAKE_SOURCE_DIR}")
 
+# The eight Types' trained networks, compiled into the plug-in.
+juce_add_binary_data(ScorvaneModelDocuments
+    HEADER_NAME ModelDocuments.h
+    NAMESPACE ModelDocuments
+    SOURCES
+        ${CMAKE_SOURCE_DIR}/resources/models/type_a.json
+        ${CMAKE_SOURCE_DIR}/resources/models/type_b.json
+        ${CMAKE_SOURCE_DIR}/resources/models/type_c.json
+        ${CMAKE_SOURCE_DIR}/resources/models/type_d.json
+        ${CMAKE_SOURCE_DIR}/resources/models/type_e.json
+        ${CMAKE_SOURCE_DIR}/resources/models/type_f.json
+        ${CMAKE_SOURCE_DIR}/resources/models/type_g.json
+        ${CMAKE_SOURCE_DIR}/resources/models/type_h.json)
+set_target_properties(ScorvaneModelDocuments PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 target_compile_definitions(Scorvane
     PUBLIC
         # Without this the shared code falls back to the plug-in name as the URI.
@@ -57,6 +72,7 @@ target_compile_definitions(Scorvane
 
 target_link_libraries(Scorvane
     PRIVATE
+        ScorvaneModelDocuments
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC

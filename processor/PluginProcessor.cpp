@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "neural/EmbeddedModelDocuments.h"
 #include "processor/StateBlockValidator.h"
 
 ZorudadadAudioProcessor::ZorudadadAudioProcessor()
@@ -16,6 +17,13 @@ ZorudadadAudioProcessor::~ZorudadadAudioProcessor() = default;
 
 void ZorudadadAudioProcessor::loadJsons()
 {
+    // Each bank parses its own copy, so the two channels never share state.
+    for (const auto& document : embeddedModelDocuments())
+    {
+        const juce::MemoryBlock bytes (document.data, document.size);
+        modelBankLeft[(size_t) document.slot].load_json (bytes);
+        modelBankRight[(size_t) document.slot].load_json (bytes);
+    }
 }
 
 void ZorudadadAudioProcessor::cacheParameterValues()

@@ -88,6 +88,7 @@ TEST (MakeUpGain, theChainsOverallGainFollowsTheTypeCompensationAndTheDrive)
     for (const auto& c : cases)
     {
         ProcessorHarness harness;
+        harness.makeTypesPassThrough();
         harness.selectOnlyType (c.type);
         harness.setParameter ("AGButton", c.autoGain ? 1.0f : 0.0f);
         harness.setParameter ("driveKnob", c.drive);

@@ -6,6 +6,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <nlohmann/json.hpp>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -138,6 +140,33 @@ public:
         const auto document = readTestData (documentName);
         owned->modelBankLeft[(size_t) (ZorudadadAudioProcessor::firstTypeSlot + type)].load_json (document);
         owned->modelBankRight[(size_t) (ZorudadadAudioProcessor::firstTypeSlot + type)].load_json (document);
+    }
+
+    /** Replaces every Type's shipped networks with all-zero ones, which pass
+        audio through unchanged: the chain around them becomes linear. */
+    void makeTypesPassThrough() const
+    {
+        const auto zeros = [] (size_t rows, size_t columns) {
+            return nlohmann::json (std::vector<std::vector<float>> (rows, std::vector<float> (columns, 0.0f)));
+        };
+        const nlohmann::json document = {
+            { "model_data", { { "input_size", 1 } } },
+            { "state_dict",
+              { { "rec.weight_ih_l0", zeros (160, 1) },
+                { "rec.weight_hh_l0", zeros (160, 40) },
+                { "rec.bias_ih_l0", std::vector<float> (160, 0.0f) },
+                { "rec.bias_hh_l0", std::vector<float> (160, 0.0f) },
+                { "lin.weight", zeros (1, 40) },
+                { "lin.bias", std::vector<float> (1, 0.0f) } } },
+        };
+        const auto text = document.dump();
+        const juce::MemoryBlock bytes (text.data(), text.size());
+
+        for (int type = 0; type < ParameterIDs::numTypes; ++type)
+        {
+            owned->modelBankLeft[(size_t) (ZorudadadAudioProcessor::firstTypeSlot + type)].load_json (bytes);
+            owned->modelBankRight[(size_t) (ZorudadadAudioProcessor::firstTypeSlot + type)].load_json (bytes);
+        }
     }
 
     static juce::MemoryBlock readTestData (const char* name)

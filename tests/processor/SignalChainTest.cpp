@@ -299,6 +299,7 @@ TEST (SignalChainTypeChange, fadesOutStaysSilentForFourBlocksAndFadesBackInAgain
     ProcessorHarness subject, twin;
     for (const auto* harness : { &subject, &twin })
     {
+        harness->makeTypesPassThrough();
         harness->setParameter ("drymixKnob", 100.0f);
         harness->setParameter ("AGButton", 0.0f);
         harness->prepare (sampleRate, blockSize);
@@ -522,6 +523,7 @@ TEST (SignalChainOutputFilters, theLowPassSitsAt20kHzOrAt49PercentOfTheRateWhere
 
         const auto levelAt = [&] (double frequency) {
             ProcessorHarness harness;
+            harness.makeTypesPassThrough();
             harness.setParameter ("AGButton", 0.0f); // a fixed make-up gain
             harness.prepare (c.sampleRate, 512);
             const auto numSamples = (int) c.sampleRate;
