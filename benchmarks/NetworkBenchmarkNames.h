@@ -33,3 +33,4 @@ inline scorvane::LstmKernelPath fastestKernelPath() { return scorvane::LstmKerne
 
 inline std::string networkStepName (const std::string& variant) { return "NetworkStep/" + variant; }
 inline std::string stereoStepName (const std::string& variant) { return "StereoStep/" + variant; }
+inline std::string pairedStereoStepName (const std::string& variant) { return "PairedStereoStep/" + variant; }

@@ -1,5 +1,6 @@
 // The network step of one RT_LSTM (each compiled instruction-set path, and the
-// Eigen reference), two channels, and loading a model document.
+// Eigen reference), two channels (two separate calls, and the pair sharing one
+// weight stream on each path), and loading a model document.
 
 #include "NetworkBenchmarks.h"
 
@@ -152,6 +153,24 @@ void stereoStep (benchmark::State& state)
     }, 2);
 }
 
+/** Both channels' networks of one model on one weight stream, as the
+    processor runs a stereo block. */
+void pairedStereoStep (benchmark::State& state, const LstmKernel* kernel)
+{
+    auto left = loadedNetwork (*kernel);
+    auto right = loadedNetwork (*kernel);
+    if (! left->hasSameWeightsAs (*right))
+    {
+        state.SkipWithError ("the two networks do not share weights; processPair would not pair them");
+        return;
+    }
+
+    runBlocks (state, [&] (auto& buffers)
+    {
+        RT_LSTM::processPair (*left, *right, buffers[0].data(), buffers[1].data(), networkBlockSize);
+    }, 2);
+}
+
 void eigenStereoStep (benchmark::State& state)
 {
     auto left = loadedReference();
@@ -196,5 +215,8 @@ void registerNetworkBenchmarks()
     withMinimum (benchmark::RegisterBenchmark (networkStepName (eigenName).c_str(), eigenNetworkStep));
     withMinimum (benchmark::RegisterBenchmark (stereoStepName (kernelPathName (fastestKernelPath())).c_str(), stereoStep));
     withMinimum (benchmark::RegisterBenchmark (stereoStepName (eigenName).c_str(), eigenStereoStep));
+    for (auto path : networkKernelPaths)
+        if (const auto* kernel = LstmKernel::forPath (path))
+            withMinimum (benchmark::RegisterBenchmark (pairedStereoStepName (kernelPathName (path)).c_str(), pairedStereoStep, kernel));
     withMinimum (benchmark::RegisterBenchmark (loadDocumentName.c_str(), loadDocument))->Unit (benchmark::kMillisecond);
 }

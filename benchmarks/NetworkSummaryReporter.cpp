@@ -51,6 +51,22 @@ void NetworkSummaryReporter::printStep (const char* label, const std::string& be
                  label, nanoseconds, cycles, cycles / arithmeticFloorCycles);
 }
 
+/** A two-channel benchmark: per stereo sample, per network step (half of it),
+    and how the network step compares with one step of the Eigen reference. */
+void NetworkSummaryReporter::printStereoStep (const std::string& label, const std::string& benchmarkName) const
+{
+    const auto stereoNanoseconds = nanosecondsPerSample (benchmarkName);
+    if (stereoNanoseconds <= 0.0)
+        return;
+
+    const auto stepCycles = 0.5 * stereoNanoseconds * coreClockHz * 1.0e-9;
+    const auto eigenStep = nanosecondsPerSample (networkStepName (eigenName));
+    std::printf ("  %-56s %7.1f ns/stereo sample  %6.0f cycles/network step", label.c_str(), stereoNanoseconds, stepCycles);
+    if (eigenStep > 0.0)
+        std::printf ("  %5.2fx the speed of one Eigen step", eigenStep / (0.5 * stereoNanoseconds));
+    std::printf ("\n");
+}
+
 void NetworkSummaryReporter::Finalize()
 {
     ConsoleReporter::Finalize();
@@ -86,14 +102,25 @@ void NetworkSummaryReporter::Finalize()
                      timesFloor, allowedTimesFloor, timesFloor <= allowedTimesFloor ? "met" : "NOT met");
     }
 
-    const auto stereoOurs = nanosecondsPerSample (stereoStepName (kernelPathName (fastestKernelPath())));
-    const auto stereoEigen = nanosecondsPerSample (stereoStepName (eigenName));
-    if (stereoOurs > 0.0)
-        std::printf ("\n  two channels (left + right networks): ours %.1f ns, Eigen %.1f ns per stereo sample\n", stereoOurs, stereoEigen);
+    const auto dispatched = kernelPathName (fastestKernelPath());
+    const auto separate = nanosecondsPerSample (stereoStepName (dispatched));
+    const auto paired = nanosecondsPerSample (pairedStereoStepName (dispatched));
+    if (separate > 0.0 || paired > 0.0)
+    {
+        std::printf ("\nTwo channels, one model (left and right network per stereo sample)\n");
+        printStereoStep ("ours, one network after the other, " + dispatched, stereoStepName (dispatched));
+        for (auto path : networkKernelPaths)
+            printStereoStep ("ours, paired on one weight stream, " + kernelPathName (path)
+                                 + (path == fastestKernelPath() ? " (dispatched)" : ""),
+                             pairedStereoStepName (kernelPathName (path)));
+        printStereoStep ("Eigen reference, one after the other", stereoStepName (eigenName));
+        if (separate > 0.0 && paired > 0.0)
+            std::printf ("  paired against one after the other (%s): %.2fx faster\n", dispatched.c_str(), separate / paired);
+    }
 
     const auto load = cpuNanosecondsPerIteration.find (loadDocumentName);
     if (load != cpuNanosecondsPerIteration.end())
-        std::printf ("  constructing one RT_LSTM and loading a model document: %.2f ms\n", load->second * 1.0e-6);
+        std::printf ("\n  constructing one RT_LSTM and loading a model document: %.2f ms\n", load->second * 1.0e-6);
 
     std::fflush (stdout);
 }

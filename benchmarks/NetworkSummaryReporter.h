@@ -8,8 +8,9 @@
 
 /** The console report, followed by a summary of the network benchmarks: time
     and core cycles per sample, our kernel against the Eigen reference, and
-    against the arithmetic floor. Uses each benchmark's fastest repetition
-    (its "min" statistic) when there are several. */
+    against the arithmetic floor, and the two channels' networks run one
+    after the other or paired on one weight stream. Uses each benchmark's
+    fastest repetition (its "min" statistic) when there are several. */
 class NetworkSummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -21,6 +22,7 @@ public:
 private:
     double nanosecondsPerSample (const std::string& benchmarkName) const;
     void printStep (const char* label, const std::string& benchmarkName) const;
+    void printStereoStep (const std::string& label, const std::string& benchmarkName) const;
 
     double coreClockHz;
     std::map<std::string, double> cpuNanosecondsPerIteration;

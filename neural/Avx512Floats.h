@@ -16,6 +16,16 @@ struct Avx512Floats
     static constexpr std::size_t lanes = 16;
 
     static Vector load (const float* source) noexcept { return _mm512_loadu_ps (source); }
+
+    /** A load that stays one load: left alone, the compiler folds it into every
+        instruction that uses the value and so reads the memory once per use. */
+    static Vector loadIntoRegister (const float* source) noexcept
+    {
+        auto v = load (source);
+        asm ("" : "+v" (v));
+        return v;
+    }
+
     static void store (float* destination, Vector v) noexcept { _mm512_storeu_ps (destination, v); }
     static Vector broadcast (float x) noexcept { return _mm512_set1_ps (x); }
 

@@ -33,6 +33,19 @@ struct LstmKernel
         sample. input may equal output. */
     void (*processResidual) (LstmNetwork<1>& network, const float* input, float* output, int numSamples) noexcept;
 
+    /** processResidual for two networks at once, in place, each with its own
+        state but both with left's weights: loading each weight once for two
+        states is what makes this faster than two calls. Gives, to the bit,
+        what processResidual gives each network when right holds the same
+        weights as left. The two arrays must not overlap. */
+    void (*processResidualPair) (LstmNetwork<1>& left, LstmNetwork<1>& right,
+                                 float* leftSamples, float* rightSamples, int numSamples) noexcept;
+
+    /** Whether processResidualPair beats two processResidual calls on this path.
+        Measured on Zen 4: yes with AVX-512 (about 7 %); with AVX2 and SSE2 the
+        pair was slower than two single calls, so those run the channels apart. */
+    bool pairingIsFaster;
+
     /** The fastest path this CPU runs; the CPU is checked on the first call. */
     static const LstmKernel& fastest() noexcept;
 

@@ -30,7 +30,8 @@ const LstmKernel& avx2LstmKernel() noexcept
 {
     using Kernel = VectorLstmKernel<Avx2Floats, Avx2Floats>;
     static constexpr LstmKernel kernel { LstmKernelPath::avx2, "AVX2+FMA",
-                                         &Kernel::forward<2>, &Kernel::processResidual };
+                                         &Kernel::forward<2>, &Kernel::processResidual,
+                                         &Kernel::processResidualPair, false };
     return kernel;
 }
 

@@ -35,7 +35,8 @@ const LstmKernel& avx512LstmKernel() noexcept
 {
     using Kernel = VectorLstmKernel<Avx512Floats, Avx2Floats>;
     static constexpr LstmKernel kernel { LstmKernelPath::avx512, "AVX-512",
-                                         &Kernel::forward<2>, &Kernel::processResidual };
+                                         &Kernel::forward<2>, &Kernel::processResidual,
+                                         &Kernel::processResidualPair, true };
     return kernel;
 }
 

@@ -14,7 +14,8 @@ const LstmKernel& portableLstmKernel() noexcept
 {
     using Kernel = VectorLstmKernel<ScalarFloats, ScalarFloats>;
     static constexpr LstmKernel kernel { LstmKernelPath::portable, "portable",
-                                         &Kernel::forward<2>, &Kernel::processResidual };
+                                         &Kernel::forward<2>, &Kernel::processResidual,
+                                         &Kernel::processResidualPair, false };
     return kernel;
 }
 

@@ -16,7 +16,8 @@ const LstmKernel& sse2LstmKernel() noexcept
 {
     using Kernel = VectorLstmKernel<Sse2Floats, Sse2Floats>;
     static constexpr LstmKernel kernel { LstmKernelPath::sse2, "SSE2",
-                                         &Kernel::forward<2>, &Kernel::processResidual };
+                                         &Kernel::forward<2>, &Kernel::processResidual,
+                                         &Kernel::processResidualPair, false };
     return kernel;
 }
 

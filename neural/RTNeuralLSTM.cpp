@@ -1,5 +1,7 @@
 #include "neural/RTNeuralLSTM.h"
 
+#include "neural/WeightFingerprint.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -71,6 +73,17 @@ void loadNetwork (const json& document, scorvane::LstmNetwork<NumInputs>& networ
     network.lstm.setWeights (*transposedInput, *transposedRecurrent, bias);
     network.dense.setWeights (dense, denseBias[0]);
 }
+
+/** Taken once per load, so that processPair can compare two objects' weights in O(1). */
+std::uint64_t fingerprintOf (const scorvane::LstmNetwork<1>& model1, const scorvane::LstmNetwork<2>& model2,
+                             const scorvane::LstmNetwork<3>& model3) noexcept
+{
+    scorvane::WeightFingerprint fingerprint;
+    fingerprint.add (model1);
+    fingerprint.add (model2);
+    fingerprint.add (model3);
+    return fingerprint.value();
+}
 } // namespace
 
 void RT_LSTM::load_json (const juce::MemoryBlock& document)
@@ -94,6 +107,24 @@ void RT_LSTM::load_json (const juce::MemoryBlock& document)
     }
 
     input_size = newInputSize;
+    if (newInputSize >= 1 && newInputSize <= 3)
+        weightFingerprint = fingerprintOf (model1, model2, model3);
+}
+
+void RT_LSTM::processPair (RT_LSTM& left, RT_LSTM& right, float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    const auto oneWeightStreamServesBoth = left.hasSameWeightsAs (right) && left.kernel == right.kernel && &left != &right
+                                           && left.kernel->pairingIsFaster;
+
+    if (oneWeightStreamServesBoth)
+    {
+        left.kernel->processResidualPair (left.model1, right.model1, leftSamples, rightSamples, numSamples);
+    }
+    else
+    {
+        left.process (leftSamples, leftSamples, numSamples);
+        right.process (rightSamples, rightSamples, numSamples);
+    }
 }
 
 void RT_LSTM::process (const float* input, float* output, int numSamples) noexcept

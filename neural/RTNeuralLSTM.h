@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,20 @@ public:
         ramped linearly from the previous block's value. input may equal output. */
     void process (const float* input, float conditioning, float* output, int numSamples) noexcept;
 
+    /** The plain operation for a left and a right network at once, in place:
+        each network's state advances exactly as with its own process call,
+        and the output is the same to the bit. When both hold the same weights
+        (a model slot's two channels) and run the same kernel path, one weight
+        stream serves both (about 10% faster than two calls on AVX-512);
+        otherwise this falls back to two process calls. The arrays must not
+        overlap. */
+    static void processPair (RT_LSTM& left, RT_LSTM& right, float* leftSamples, float* rightSamples, int numSamples) noexcept;
+
+    /** True when both objects hold the same weights in all three networks
+        (compared by fingerprint, taken when a document is loaded). Two objects
+        that never loaded anything have the same, all-zero weights. */
+    bool hasSameWeightsAs (const RT_LSTM& other) const noexcept { return weightFingerprint == other.weightFingerprint; }
+
     /** Clears the recurrent state of the network in use. */
     void reset() noexcept;
 
@@ -61,4 +76,8 @@ private:
     scorvane::LstmNetwork<3> model3;
     float input_frame[2] = { 0.0f, 0.0f };
     const scorvane::LstmKernel* kernel = &scorvane::LstmKernel::fastest();
+
+    // All-zero weights; replaced by the hash of the weights after each load.
+    static constexpr std::uint64_t neverLoaded = 0;
+    std::uint64_t weightFingerprint = neverLoaded;
 };

@@ -17,6 +17,7 @@ struct ScalarFloats
     static constexpr std::size_t lanes = 1;
 
     static Vector load (const float* source) noexcept { return *source; }
+    static Vector loadIntoRegister (const float* source) noexcept { return *source; }
     static void store (float* destination, Vector v) noexcept { *destination = v; }
     static Vector broadcast (float x) noexcept { return x; }
 

@@ -60,15 +60,15 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 {
     const auto numOutputs = getTotalNumOutputChannels();
     // A host that announces no block size still gets working buffers; see runWarmUp.
-    const auto blockSize = std::max (1, maximumBlockSize);
+    const auto bufferSize = std::max (1, maximumBlockSize);
     preparedSampleRate = sampleRate;
-    preparedBlockSize = blockSize;
+    preparedBlockSize = bufferSize;
 
     *dcBlock.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 10.0f);
     *lowPass.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
         sampleRate, (float) std::min (lowPassFrequency, sampleRate * highestLowPassFraction));
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numOutputs };
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) bufferSize, (juce::uint32) numOutputs };
     dcBlock.prepare (spec);
     lowPass.prepare (spec);
 
@@ -86,11 +86,11 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
         *oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
             (size_t) numOutputs, (size_t) oversamplingExponent,
             juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-        (*oversampler)->initProcessing ((size_t) blockSize);
+        (*oversampler)->initProcessing ((size_t) bufferSize);
     }
 
-    levelDetectorLeft.initialize ((float) sampleRate, (float) blockSize);
-    levelDetectorRight.initialize ((float) sampleRate, (float) blockSize);
+    levelDetectorLeft.initialize ((float) sampleRate, (float) bufferSize);
+    levelDetectorRight.initialize ((float) sampleRate, (float) bufferSize);
 
     const std::pair<juce::dsp::Gain<float>*, double> rampedGains[] = {
         { &inputTrimGain, 0.1 }, { &driveGain, 0.1 }, { &outputTrimGain, 0.1 },
@@ -103,8 +103,8 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     }
     // wetGain is left unprepared on purpose: a new wet level applies at once.
 
-    dryBuffer.setSize (numOutputs, blockSize);
-    inputCopy.setSize (getTotalNumInputChannels(), blockSize);
+    dryBuffer.setSize (numOutputs, bufferSize);
+    inputCopy.setSize (getTotalNumInputChannels(), bufferSize);
 
     if (auto* left = modelChangeCycle.getActiveModelLeft())
         left->reset();
@@ -279,6 +279,15 @@ void ZorudadadAudioProcessor::runNetworks (juce::dsp::AudioBlock<float>& oversam
     const auto numSamples = (int) oversampled.getNumSamples();
     RT_LSTM* models[] = { modelChangeCycle.getActiveModelLeft(), modelChangeCycle.getActiveModelRight() };
     const auto numChannels = std::min (oversampled.getNumChannels(), (size_t) 2);
+
+    // Both channels at once: their networks share one model's weights, so one
+    // weight stream can serve the two states.
+    if (numChannels == 2 && ! modelChangeCycle.isConditioned())
+    {
+        RT_LSTM::processPair (*models[0], *models[1], oversampled.getChannelPointer (0),
+                              oversampled.getChannelPointer (1), numSamples);
+        return;
+    }
 
     for (size_t channel = 0; channel < numChannels; ++channel)
     {
