@@ -47,10 +47,9 @@ public:
     /** The plain operation for a left and a right network at once, in place:
         each network's state advances exactly as with its own process call,
         and the output is the same to the bit. When both hold the same weights
-        (a model slot's two channels) and run the same kernel path, one weight
-        stream serves both (about 10% faster than two calls on AVX-512);
-        otherwise this falls back to two process calls. The arrays must not
-        overlap. */
+        (a model slot's two channels) and run the same kernel path, and that
+        path gains from it (AVX-512: about 7 %), one weight stream serves both;
+        otherwise this makes two process calls. The arrays must not overlap. */
     static void processPair (RT_LSTM& left, RT_LSTM& right, float* leftSamples, float* rightSamples, int numSamples) noexcept;
 
     /** True when both objects hold the same weights in all three networks
