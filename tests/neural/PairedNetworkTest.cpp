@@ -1,4 +1,5 @@
 #include "neural/RTNeuralLSTM.h"
+#include "tests/neural/FixtureFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,29 +19,11 @@
 
 namespace
 {
+using namespace fixtures;
 using scorvane::LstmKernel;
 using scorvane::LstmKernelPath;
 
 constexpr float torchTolerance = 1.0e-5f;
-
-juce::File dataFile (const char* name)
-{
-    return juce::File (SCORVANE_TEST_DATA_DIR).getChildFile (name);
-}
-
-std::vector<float> readFloats (const char* name)
-{
-    juce::MemoryBlock bytes;
-    dataFile (name).loadFileAsData (bytes);
-
-    std::vector<float> values (bytes.getSize() / sizeof (float));
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const auto bits = juce::ByteOrder::littleEndianInt (static_cast<const char*> (bytes.getData()) + 4 * i);
-        std::memcpy (&values[i], &bits, sizeof (float));
-    }
-    return values;
-}
 
 const std::string& fixtureDocument()
 {

@@ -1,4 +1,5 @@
 #include "neural/RTNeuralLSTM.h"
+#include "tests/neural/FixtureFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,35 +19,12 @@
 
 namespace
 {
+using namespace fixtures;
 using json = nlohmann::json;
 
 constexpr size_t hiddenSize = 40;
 constexpr size_t gateSize = 4 * hiddenSize;
 constexpr float torchTolerance = 1.0e-5f;
-
-juce::File dataFile (const char* name)
-{
-    return juce::File (SCORVANE_TEST_DATA_DIR).getChildFile (name);
-}
-
-std::string readText (const char* name)
-{
-    return dataFile (name).loadFileAsString().toStdString();
-}
-
-std::vector<float> readFloats (const char* name)
-{
-    juce::MemoryBlock bytes;
-    dataFile (name).loadFileAsData (bytes);
-
-    std::vector<float> values (bytes.getSize() / sizeof (float));
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const auto bits = juce::ByteOrder::littleEndianInt (static_cast<const char*> (bytes.getData()) + 4 * i);
-        std::memcpy (&values[i], &bits, sizeof (float));
-    }
-    return values;
-}
 
 juce::MemoryBlock toBlock (const std::string& text)
 {
