@@ -38,7 +38,9 @@ juce::AudioBuffer<float> noiseBlock (int numSamples)
     return block;
 }
 
-void processBlockRealTimeFactor (benchmark::State& state)
+/** Runs blocks of noise; with glidingEqualiser the three bands' gains change
+    every block, so the equaliser designs its filters at every sample. */
+void runBlocks (benchmark::State& state, bool glidingEqualiser)
 {
     const auto sampleRate = (double) state.range (0);
     constexpr int blockSize = 512;
@@ -52,8 +54,18 @@ void processBlockRealTimeFactor (benchmark::State& state)
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
 
+    auto boost = 1.0f;
     for (auto _ : state)
     {
+        if (glidingEqualiser)
+        {
+            state.PauseTiming();
+            boost = -boost;
+            for (auto* band : { "LFKnob", "MFKnob", "HFKnob" })
+                setParameter (*processor, band, 6.0f * boost);
+            state.ResumeTiming();
+        }
+
         block.makeCopyOf (source, true);
         processor->processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
@@ -63,7 +75,12 @@ void processBlockRealTimeFactor (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
+void processBlockRealTimeFactor (benchmark::State& state) { runBlocks (state, false); }
 BENCHMARK (processBlockRealTimeFactor)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+// The equaliser's share of the chain: the same blocks while its settings glide.
+void processBlockWhileEqualiserGlides (benchmark::State& state) { runBlocks (state, true); }
+BENCHMARK (processBlockWhileEqualiserGlides)->Arg (48000)->Unit (benchmark::kMicrosecond);
 
 void constructProcessor (benchmark::State& state)
 {
