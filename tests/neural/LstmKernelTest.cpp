@@ -1,4 +1,5 @@
 #include "neural/LstmKernel.h"
+#include "tests/neural/KernelPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -207,21 +208,7 @@ TEST_P (LstmKernelPaths, aNanInputPoisonsTheStateAsInPytorchAndResetClearsIt)
     EXPECT_EQ (afterReset, output[0]);
 }
 
-std::string pathName (const testing::TestParamInfo<LstmKernelPath>& info)
-{
-    switch (info.param)
-    {
-        case LstmKernelPath::portable: return "portable";
-        case LstmKernelPath::sse2: return "sse2";
-        case LstmKernelPath::avx2: return "avx2";
-        case LstmKernelPath::avx512: return "avx512";
-    }
-    return "unknown";
-}
-
-INSTANTIATE_TEST_SUITE_P (EveryCompiledPath, LstmKernelPaths,
-                          testing::Values (LstmKernelPath::portable, LstmKernelPath::sse2, LstmKernelPath::avx2, LstmKernelPath::avx512),
-                          pathName);
+INSTANTIATE_TEST_SUITE_P (EveryCompiledPath, LstmKernelPaths, kernelPaths::all(), kernelPaths::name);
 
 TEST (LstmKernelDispatch, theDispatchedPathIsTheWidestThisCpuRuns)
 {

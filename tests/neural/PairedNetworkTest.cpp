@@ -1,4 +1,5 @@
 #include "neural/RTNeuralLSTM.h"
+#include "tests/neural/KernelPaths.h"
 #include "tests/neural/FixtureFiles.h"
 
 #include <gtest/gtest.h>
@@ -158,21 +159,7 @@ TEST_P (PairedNetworkPaths, aPairWhoseWeightsDifferByOneUlpFallsBackToEachNetwor
     expectPairedRunEqualsSeparateRuns (*left, *right, *separateLeft, *separateRight);
 }
 
-std::string pathName (const testing::TestParamInfo<LstmKernelPath>& info)
-{
-    switch (info.param)
-    {
-        case LstmKernelPath::portable: return "portable";
-        case LstmKernelPath::sse2: return "sse2";
-        case LstmKernelPath::avx2: return "avx2";
-        case LstmKernelPath::avx512: return "avx512";
-    }
-    return "unknown";
-}
-
-INSTANTIATE_TEST_SUITE_P (EveryCompiledPath, PairedNetworkPaths,
-                          testing::Values (LstmKernelPath::portable, LstmKernelPath::sse2, LstmKernelPath::avx2, LstmKernelPath::avx512),
-                          pathName);
+INSTANTIATE_TEST_SUITE_P (EveryCompiledPath, PairedNetworkPaths, kernelPaths::all(), kernelPaths::name);
 
 TEST (PairedNetworks, aPairOnDifferentKernelPathsKeepsEachChannelOnItsOwnPath)
 {
