@@ -15,6 +15,20 @@ inline auto all()
     return testing::Values (LstmKernelPath::portable, LstmKernelPath::sse2, LstmKernelPath::avx2, LstmKernelPath::avx512);
 }
 
+/** A test run once per path; skipped where this build or CPU lacks the path. */
+class PerPathTest : public testing::TestWithParam<scorvane::LstmKernelPath>
+{
+protected:
+    void SetUp() override
+    {
+        kernel = scorvane::LstmKernel::forPath (GetParam());
+        if (kernel == nullptr)
+            GTEST_SKIP() << "this build or CPU has no such path";
+    }
+
+    const scorvane::LstmKernel* kernel = nullptr;
+};
+
 inline std::string name (const testing::TestParamInfo<scorvane::LstmKernelPath>& info)
 {
     using scorvane::LstmKernelPath;

@@ -140,17 +140,8 @@ testing::AssertionResult closeToReference (const std::vector<float>& actual, con
     return testing::AssertionSuccess();
 }
 
-class LstmKernelPaths : public testing::TestWithParam<LstmKernelPath>
+class LstmKernelPaths : public kernelPaths::PerPathTest
 {
-protected:
-    void SetUp() override
-    {
-        kernel = LstmKernel::forPath (GetParam());
-        if (kernel == nullptr)
-            GTEST_SKIP() << "this build or CPU has no such path";
-    }
-
-    const LstmKernel* kernel = nullptr;
 };
 
 TEST_P (LstmKernelPaths, oneInputResidualProcessingFollowsTheDoublePrecisionLstmThroughSaturationAndSubnormals)

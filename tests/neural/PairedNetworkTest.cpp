@@ -109,17 +109,8 @@ void expectPairedRunEqualsSeparateRuns (RT_LSTM& pairedLeft, RT_LSTM& pairedRigh
     EXPECT_TRUE (bitIdentical (pairedRightOut, separateRightOut)) << "right channel";
 }
 
-class PairedNetworkPaths : public testing::TestWithParam<LstmKernelPath>
+class PairedNetworkPaths : public kernelPaths::PerPathTest
 {
-protected:
-    void SetUp() override
-    {
-        kernel = LstmKernel::forPath (GetParam());
-        if (kernel == nullptr)
-            GTEST_SKIP() << "this build or CPU has no such path";
-    }
-
-    const LstmKernel* kernel = nullptr;
 };
 
 TEST_P (PairedNetworkPaths, aPairOfOneModelGivesEachChannelExactlyWhatItsOwnProcessCallGives)
