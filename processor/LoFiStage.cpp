@@ -48,11 +48,15 @@ void LoFiStage::process (juce::AudioBuffer<float>& buffer, int numChannelsToProc
     juce::dsp::IIR::Filter<float>* filters[] = { &loFiFilterLeft, &loFiFilterRight };
     const auto numChannels = std::min ({ numChannelsToProcess, buffer.getNumChannels(), 2 });
 
+    float* channels[2] = { nullptr, nullptr };
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[channel] = buffer.getWritePointer (channel);
+
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            auto* data = buffer.getWritePointer (channel);
+            auto* data = channels[channel];
             auto x = data[i];
             x = quantiseToLoFiGrid (x);
             x = reducers[channel]->processSample (x);
