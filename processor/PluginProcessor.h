@@ -4,6 +4,7 @@
 #include "processor/AutoGainMeasurement.h"
 #include "processor/DriveIndicatorReading.h"
 #include "processor/Equaliser.h"
+#include "processor/HalfBandOversampler.h"
 #include "processor/LoFiStage.h"
 #include "processor/ModelChangeCycle.h"
 #include "processor/ParameterIDs.h"
@@ -144,7 +145,7 @@ private:
     float typeCompensationDb = 0.0f;
 
     int oversamplingExponent = 1;
-    std::unique_ptr<juce::dsp::Oversampling<float>> wetOversampler, dryOversampler;
+    std::unique_ptr<HalfBandOversampler> wetOversampler, dryOversampler;
     bool isPrepared = false;
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;

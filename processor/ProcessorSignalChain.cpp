@@ -83,9 +83,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     for (auto* oversampler : { &wetOversampler, &dryOversampler })
     {
-        *oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) numOutputs, (size_t) oversamplingExponent,
-            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+        *oversampler = std::make_unique<HalfBandOversampler> ((size_t) numOutputs, (size_t) oversamplingExponent);
         (*oversampler)->initProcessing ((size_t) bufferSize);
     }
 
