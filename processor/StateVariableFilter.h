@@ -14,8 +14,9 @@
       low shelf:  gain at DC = gainLinear, unity at high frequencies, halfway
                   (in dB) at the cutoff.
     The equaliser glides its settings and so calls setParameters() every
-    sample: the update is one tangent, two square roots and a few divisions,
-    and the shape enters as a weight rather than a branch.
+    sample: the update is two square roots and a few divisions, plus a tangent
+    when the cutoff has moved, and the shape enters as a weight rather than a
+    branch.
     Gains belong above 0. Cutoffs at or above half the sample rate (the 16 kHz
     bell at low host rates) are held just below it, where the design is valid.
 */
@@ -43,6 +44,7 @@ public:
 
         piOverSampleRate = static_cast<float> (pi / sampleRate);
         highestCutoffHz = static_cast<float> (highestCutoffFraction * sampleRate);
+        warpedForCutoffHz = -1.0f; // a new rate needs a new tangent
         setParameters (cutoffHz, q, gainLinear);
         reset();
     }
@@ -97,11 +99,18 @@ public:
 private:
     static constexpr double pi = 3.141592653589793238;
 
-    /** The prewarped cutoff, tan(pi * fc / fs): the filter's only tangent, kept
-        here so that a faster one can replace it in one place. */
-    float warpedFrequency (float frequencyHz) const noexcept
+    /** The prewarped cutoff, tan(pi * fc / fs). Most glides move only a gain,
+        and the equaliser's middle bell never moves, so the tangent (the
+        update's dearest part) is kept until the cutoff changes. */
+    float warpedFrequency (float frequencyHz) noexcept
     {
-        return std::tan (piOverSampleRate * std::min (frequencyHz, highestCutoffHz));
+        const auto cutoff = std::min (frequencyHz, highestCutoffHz);
+        if (cutoff != warpedForCutoffHz)
+        {
+            warpedForCutoffHz = cutoff;
+            warpedCutoff = std::tan (piOverSampleRate * cutoff);
+        }
+        return warpedCutoff;
     }
 
     static constexpr double highestCutoffFraction = 0.49;
@@ -115,6 +124,9 @@ private:
     float cutoffHz = 1000.0f;
     float q = 0.7071f;
     float gainLinear = 1.0f;
+
+    float warpedForCutoffHz = -1.0f; // no cutoff is negative: nothing computed yet
+    float warpedCutoff = 0.0f;
 
     // Until the first setParameters the filter passes its input unchanged.
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;

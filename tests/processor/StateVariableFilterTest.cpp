@@ -218,6 +218,38 @@ TEST (StateVariableFilter, newSettingsKeepTheStateWhileResetClearsIt)
     EXPECT_EQ (filterOneChannel (setOnce, 0, input), filterOneChannel (fresh, 0, input));
 }
 
+TEST (StateVariableFilter, endsUpDesignedForItsLastSettingsWhicheverMovedBefore)
+{
+    struct Settings
+    {
+        float cutoffHz, gainLinear;
+    };
+    // Paths that move only the cutoff, only the gain, both, or come back to an
+    // earlier cutoff, each ending on 800 Hz at a gain of 3.
+    const std::vector<std::vector<Settings>> paths = {
+        { { 100.0f, 3.0f }, { 400.0f, 3.0f }, { 800.0f, 3.0f } },
+        { { 800.0f, 0.5f }, { 800.0f, 1.0f }, { 800.0f, 3.0f } },
+        { { 800.0f, 3.0f }, { 200.0f, 0.7f }, { 800.0f, 3.0f } },
+        { { 30000.0f, 3.0f }, { 800.0f, 3.0f } },
+    };
+    const auto input = noise (512, 8);
+
+    for (auto shape : { Shape::lowShelf, Shape::bell })
+    {
+        for (const auto& path : paths)
+        {
+            StateVariableFilter moved (shape), setDirectly (shape);
+            moved.prepare (48000.0, 1);
+            setDirectly.prepare (48000.0, 1);
+            for (const auto& settings : path)
+                moved.setParameters (settings.cutoffHz, 0.3f, settings.gainLinear);
+            setDirectly.setParameters (800.0f, 0.3f, 3.0f);
+
+            EXPECT_EQ (filterOneChannel (moved, 0, input), filterOneChannel (setDirectly, 0, input));
+        }
+    }
+}
+
 TEST (StateVariableFilter, preparingAtANewRateRecomputesTheLastSettingsForIt)
 {
     const auto input = noise (1024, 6);
