@@ -11,11 +11,15 @@ namespace
     tiny gate or cell value is not lost to cancellation, and both pass NaN
     through.
 
-    Largest errors against double precision, checked over every float with
-    |x| < 88, with and without FMA (1 ulp = 2^-23 relative):
-      expm1 (x)                   2.6 ulp
+    Largest errors against double precision over every float with |x| <= 87
+    (where the argument is not clamped), with FMA (the AVX2 and AVX-512 paths)
+    and without (portable and SSE2); 1 ulp = 2^-23 relative:
+      expm1 (x)                   2.6 ulp with FMA; without, 1 ulp below
+                                  |x| = 8, growing with |x| to 34 ulp (the
+                                  rounded n ln2, see below)
       1 / (2 + expm1 (-x))        1.2e-7 absolute (the sigmoid gates)
-      tanh (x)                    1.5e-7 absolute, 1.6 ulp */
+      tanh (x)                    1.5e-7 absolute, 1.6 ulp
+    tests/neural/VectorMathTest.cpp checks these bounds. */
 template <class Floats>
 struct VectorMath
 {
