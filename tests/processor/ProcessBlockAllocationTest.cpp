@@ -8,6 +8,7 @@
 // buffers and arrays use directly.
 
 #include "processor/PluginProcessor.h"
+#include "tests/processor/ProcessBlockScript.h"
 #include "tests/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -173,92 +174,10 @@ void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) 
 //==============================================================================
 namespace
 {
-using Layout = ProcessorHarness::Layout;
-
 // Written to, so that the compiler cannot elide the counter's own test allocations.
 const void* volatile escaped = nullptr;
 
-/** What changes before a run of blocks, and the host block sizes of the run. */
-struct ScriptStep
-{
-    std::string what;
-    std::function<void (const ProcessorHarness&)> change;
-    std::vector<int> blockSizes;
-};
-
-std::vector<ScriptStep> scriptFor (int blockSize)
-{
-    const auto set = [] (const char* id, float value) {
-        return [id, value] (const ProcessorHarness& harness) { harness.setParameter (id, value); };
-    };
-    const auto blocks = [blockSize] (int count) { return std::vector<int> ((size_t) count, blockSize); };
-    const auto cycle = blocks (14); // a whole model-change cycle and more
-
-    std::vector<ScriptStep> script;
-    script.push_back ({ "the first blocks", [] (const ProcessorHarness&) {}, cycle });
-
-    for (int type = 0; type < ParameterIDs::numTypes; ++type)
-        script.push_back ({ std::string ("Type ") + char ('A' + type) + " alone",
-                            [type] (const ProcessorHarness& harness) { harness.selectOnlyType (type); }, cycle });
-
-    script.push_back ({ "a Type change in the middle of a cycle",
-                        [] (const ProcessorHarness& harness) { harness.selectOnlyType (2); }, blocks (6) });
-    script.push_back ({ "Types A, C and H on",
-                        [] (const ProcessorHarness& harness) {
-                            for (const auto* id : { "typeAbutton", "typeCbutton", "typeHbutton" })
-                                harness.setParameter (id, 1.0f);
-                        },
-                        cycle });
-    script.push_back ({ "every Type off",
-                        [] (const ProcessorHarness& harness) {
-                            for (const auto* id : ParameterIDs::types)
-                                harness.setParameter (id, 0.0f);
-                        },
-                        cycle });
-    script.push_back ({ "Type B back on", [] (const ProcessorHarness& harness) { harness.selectOnlyType (1); }, cycle });
-
-    script.push_back ({ "soft clipper on", set ("smButton", 1.0f), blocks (4) });
-    script.push_back ({ "Dust changed", set ("SdriveKnob", 12.0f), blocks (4) });
-    script.push_back ({ "lo-fi on", set ("sm2Button", 1.0f), blocks (4) });
-    script.push_back ({ "Lo-Fi amount changed", set ("reduxKnob", 0.9f), blocks (4) });
-    script.push_back ({ "AUTOGAIN off", set ("AGButton", 0.0f), blocks (4) });
-    script.push_back ({ "equaliser moved", [] (const ProcessorHarness& harness) {
-                            harness.setParameter ("LFKnob", 9.0f);
-                            harness.setParameter ("HFFreqKnob", 7000.0f);
-                            harness.setParameter ("MFKnob", -4.0f);
-                        },
-                        blocks (4) });
-    script.push_back ({ "trims, drive, output and dry mix moved", [] (const ProcessorHarness& harness) {
-                            harness.setParameter ("intrimKnob", 6.0f);
-                            harness.setParameter ("outtrimKnob", -3.0f);
-                            harness.setParameter ("driveKnob", 1.2f);
-                            harness.setParameter ("outPKnob", 0.4f);
-                            harness.setParameter ("drymixKnob", 35.0f);
-                        },
-                        blocks (4) });
-    script.push_back ({ "power off", set ("powerButton", 0.0f), blocks (4) });
-    script.push_back ({ "a Type change while powered off", [] (const ProcessorHarness& harness) { harness.selectOnlyType (6); }, blocks (2) });
-    script.push_back ({ "power on", set ("powerButton", 1.0f), cycle });
-    script.push_back ({ "AUTOGAIN on", set ("AGButton", 1.0f), blocks (4) });
-    script.push_back ({ "lo-fi off", set ("sm2Button", 0.0f), blocks (4) });
-    script.push_back ({ "soft clipper off", set ("smButton", 0.0f), blocks (4) });
-    script.push_back ({ "a block longer than prepared", [] (const ProcessorHarness&) {}, { 3 * blockSize + 5, blockSize } });
-    script.push_back ({ "blocks of 0 samples", [] (const ProcessorHarness&) {}, { 0, blockSize, 0, 0, 1 } });
-    // Long enough for the 200-block measurement window to close at least once.
-    script.push_back ({ "a long stretch", [] (const ProcessorHarness&) {}, blocks (220) });
-    return script;
-}
-
-struct AllocationCase
-{
-    const char* name;
-    Layout layout;
-    double sampleRate;
-    int preparedBlockSize;
-    int hostBlockSize;
-};
-
-class ProcessBlockAllocations : public testing::TestWithParam<AllocationCase>
+class ProcessBlockAllocations : public testing::TestWithParam<processBlockScript::ScriptCase>
 {
 };
 } // namespace
@@ -282,28 +201,18 @@ TEST (AllocationCounter, countsTheAllocationsThatTheProcessBlockTestMustCatch)
 TEST_P (ProcessBlockAllocations, processBlockNeverAllocatesWhateverTheSettingsAndBlockSizes)
 {
     const auto& c = GetParam();
-    ProcessorHarness harness (c.layout);
-    for (int type = 0; type < ParameterIDs::numTypes; ++type)
-        harness.loadNetwork (type, type % 2 == 0 ? "lstm_1in_model.json" : "lstm_2in_model.json");
-    harness.prepare (c.sampleRate, c.preparedBlockSize);
+    processBlockScript::ScriptRunner runner (c);
 
-    const auto source = signals::noise (harness.numChannels(), 8 * c.hostBlockSize, 0.7f);
-    juce::AudioBuffer<float> hostBuffer (harness.numChannels(), 8 * c.hostBlockSize);
-    juce::MidiBuffer midi;
-    auto& processor = harness.processor();
-
-    for (const auto& step : scriptFor (c.hostBlockSize))
+    for (const auto& step : processBlockScript::scriptFor (c.hostBlockSize))
     {
-        step.change (harness);
+        step.change (runner.harness);
 
         long allocations = 0;
         for (auto blockSize : step.blockSizes)
         {
-            hostBuffer.makeCopyOf (source, true);
-            juce::AudioBuffer<float> block (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), 0, blockSize);
-
+            auto block = runner.nextBlock (blockSize);
             AllocationCount count;
-            processor.processBlock (block, midi);
+            runner.process (block);
             allocations += count.stop();
         }
 
@@ -311,11 +220,5 @@ TEST_P (ProcessBlockAllocations, processBlockNeverAllocatesWhateverTheSettingsAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    LayoutsAndRates,
-    ProcessBlockAllocations,
-    testing::Values (AllocationCase { "stereo at 48 kHz", Layout::stereo, 48000.0, 64, 64 },
-                     AllocationCase { "mono at 44.1 kHz", Layout::mono, 44100.0, 64, 64 },
-                     AllocationCase { "stereo at 96 kHz, no oversampling", Layout::stereo, 96000.0, 64, 64 },
-                     AllocationCase { "stereo prepared for blocks of 0", Layout::stereo, 44100.0, 0, 16 }),
-    [] (const auto& testCase) { return "Case" + std::to_string (testCase.index); });
+INSTANTIATE_TEST_SUITE_P (LayoutsAndRates, ProcessBlockAllocations, testing::ValuesIn (processBlockScript::scriptCases),
+                          [] (const auto& testCase) { return "Case" + std::to_string (testCase.index); });
