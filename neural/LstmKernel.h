@@ -8,7 +8,7 @@ namespace scorvane
 /** The instruction sets the network kernel is compiled for. */
 enum class LstmKernelPath
 {
-    portable, // plain C++, any CPU
+    portable, // the compiler's own 4-lane vectors (NEON on ARM), any CPU
     sse2,     // every x86-64 CPU
     avx2,     // AVX2 + FMA
     avx512    // AVX-512F + AVX2 + FMA

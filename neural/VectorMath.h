@@ -6,14 +6,15 @@ namespace scorvane
 namespace
 {
 
-/** expm1 and tanh on every lane of a vector type (ScalarFloats, Sse2Floats,
-    Avx2Floats, Avx512Floats). Both keep full relative accuracy near 0, so a
+/** expm1 and tanh on every lane of a vector type (ScalarFloats, GenericFloats,
+    Sse2Floats, Avx2Floats, Avx512Floats). Both keep full relative accuracy near 0, so a
     tiny gate or cell value is not lost to cancellation, and both pass NaN
     through.
 
     Largest errors against double precision over every float with |x| <= 87
-    (where the argument is not clamped), with FMA (the AVX2 and AVX-512 paths)
-    and without (portable and SSE2); 1 ulp = 2^-23 relative:
+    (where the argument is not clamped), with FMA (the AVX2 and AVX-512 paths,
+    the portable path on ARM) and without (SSE2, the portable path on x86);
+    1 ulp = 2^-23 relative:
       expm1 (x)                   2.6 ulp with FMA; without, 1 ulp below
                                   |x| = 8, growing with |x| to 34 ulp (the
                                   rounded n ln2, see below)

@@ -1,3 +1,4 @@
+#include "neural/GenericFloats.h"
 #include "neural/ScalarFloats.h"
 #include "neural/VectorMath.h"
 
@@ -10,6 +11,7 @@
 
 namespace
 {
+using scorvane::GenericFloats;
 using scorvane::ScalarFloats;
 
 /** The scalar lane with every multiply-add fused into one rounding, as the
@@ -22,14 +24,23 @@ struct FusedScalarFloats : ScalarFloats
 
 constexpr double ulp = 1.0 / (1 << 23); // relative
 
-/** The gates' own formulas (weights come pre-scaled by -1 or 2). */
+/** The gates' own formulas (weights come pre-scaled by -1 or 2), on the
+    first lane of each lane type. */
 template <class Floats>
 struct Activations
 {
     using Math = scorvane::VectorMath<Floats>;
-    static float expm1 (float x) { return Math::expm1 (x); }
-    static float sigmoid (float x) { return 1.0f / (Math::expm1 (-x) + 2.0f); }
-    static float tanh (float x) { return Math::tanh (x); }
+
+    static float firstLane (typename Floats::Vector v)
+    {
+        float lanes[Floats::lanes];
+        Floats::store (lanes, v);
+        return lanes[0];
+    }
+
+    static float expm1 (float x) { return firstLane (Math::expm1 (Floats::broadcast (x))); }
+    static float sigmoid (float x) { return 1.0f / (expm1 (-x) + 2.0f); }
+    static float tanh (float x) { return firstLane (Math::tanh (Floats::broadcast (x))); }
 };
 
 struct LargestErrors
@@ -45,6 +56,9 @@ template <>
 constexpr LargestErrors documentedBounds<ScalarFloats> { 1.0, 34.3, 1.2e-7, 1.5e-7, 1.6 };
 template <>
 constexpr LargestErrors documentedBounds<FusedScalarFloats> { 2.6, 2.6, 1.2e-7, 1.5e-7, 1.6 };
+// The compiler fuses its multiply-adds or not, depending on the target.
+template <>
+constexpr LargestErrors documentedBounds<GenericFloats> { 2.6, 34.3, 1.2e-7, 1.5e-7, 1.6 };
 
 /** Every 331st float of either sign up to 87 in magnitude, where the argument
     is not yet clamped (some seven million values through every exponent),
@@ -93,7 +107,7 @@ template <class Floats>
 class VectorMathAccuracy : public testing::Test
 {
 };
-using LaneTypes = testing::Types<ScalarFloats, FusedScalarFloats>;
+using LaneTypes = testing::Types<ScalarFloats, FusedScalarFloats, GenericFloats>;
 TYPED_TEST_SUITE (VectorMathAccuracy, LaneTypes);
 } // namespace
 
