@@ -97,8 +97,7 @@ HalfBandOversampler::HalfBandOversampler (size_t channels, size_t factorExponent
 void HalfBandOversampler::initProcessing (size_t maximumNumberOfSamplesBeforeOversampling)
 {
     const auto maximumBlockSize = maximumNumberOfSamplesBeforeOversampling;
-    const size_t factor = oversampling ? 2 : 1;
-    oversampledBuffer.setSize ((int) numChannels, (int) (maximumBlockSize * factor), false, false, true);
+    oversampledBuffer.setSize ((int) numChannels, (int) (maximumBlockSize * factor()), false, false, true);
 
     if (oversampling)
     {
@@ -136,7 +135,7 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
 {
     const auto numSamples = inputBlock.getNumSamples();
     const auto channels = std::min (inputBlock.getNumChannels(), numChannels);
-    jassert (numSamples * (oversampling ? 2 : 1) <= (size_t) oversampledBuffer.getNumSamples());
+    jassert (numSamples * factor() <= (size_t) oversampledBuffer.getNumSamples());
 
     for (size_t channel = 0; channel < channels; ++channel)
     {
@@ -149,7 +148,7 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
             std::copy (input, input + numSamples, oversampled);
     }
 
-    return juce::dsp::AudioBlock<float> (oversampledBuffer).getSubBlock (0, numSamples * (oversampling ? 2 : 1));
+    return juce::dsp::AudioBlock<float> (oversampledBuffer).getSubBlock (0, numSamples * factor());
 }
 
 void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outputBlock) noexcept

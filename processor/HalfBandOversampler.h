@@ -35,8 +35,11 @@ public:
     /** In samples at the host's rate. */
     float getLatencyInSamples() const noexcept;
 
-    /** Filters the block up into the oversampled buffer and returns it (twice
-        the block's length, the block's channels). */
+    /** 2, or 1 without oversampling. */
+    size_t factor() const noexcept { return oversampling ? 2 : 1; }
+
+    /** Filters the block up into the oversampled buffer and returns it: every
+        channel of this oversampler, factor() times the block's length. */
     juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock) noexcept;
 
     /** Filters the oversampled buffer (as returned by the last
