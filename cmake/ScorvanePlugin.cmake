@@ -53,6 +53,17 @@ juce_add_binary_data(ScorvaneModelDocuments
         ${CMAKE_SOURCE_DIR}/resources/models/type_h.json)
 set_target_properties(ScorvaneModelDocuments PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
+# The editor's images and its display font, compiled into the plug-in and read
+# from memory. Every PNG in resources/images/ is embedded.
+file(GLOB SCORVANE_UI_IMAGES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/images/*.png")
+juce_add_binary_data(ScorvaneUiResources
+    HEADER_NAME UiResources.h
+    NAMESPACE UiResources
+    SOURCES
+        ${CMAKE_SOURCE_DIR}/resources/fonts/Sora-SemiBold.otf
+        ${SCORVANE_UI_IMAGES})
+set_target_properties(ScorvaneUiResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 target_compile_definitions(Scorvane
     PUBLIC
         # Without this the shared code falls back to the plug-in name as the URI.
@@ -73,6 +84,7 @@ target_compile_definitions(Scorvane
 target_link_libraries(Scorvane
     PRIVATE
         ScorvaneModelDocuments
+        ScorvaneUiResources
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC
