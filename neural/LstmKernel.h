@@ -25,20 +25,20 @@ struct LstmKernel
     LstmKernelPath path;
     const char* name;
 
-    /** One time step of a two-input network: advances its state and returns
+    /** One time step of a two-input network: advances the state and returns
         the dense layer's output. */
-    float (*forwardTwoInputs) (LstmNetwork<2>& network, const float* input) noexcept;
+    float (*forwardTwoInputs) (const LstmNetworkWeights<2>& weights, LstmState& state, const float* input) noexcept;
 
     /** output[i] = network (input[i]) + input[i], state carried from sample to
         sample. input may equal output. */
-    void (*processResidual) (LstmNetwork<1>& network, const float* input, float* output, int numSamples) noexcept;
+    void (*processResidual) (const LstmNetworkWeights<1>& weights, LstmState& state,
+                             const float* input, float* output, int numSamples) noexcept;
 
-    /** processResidual for two networks at once, in place, each with its own
-        state but both with left's weights: loading each weight once for two
-        states is what makes this faster than two calls. Gives, to the bit,
-        what processResidual gives each network when right holds the same
-        weights as left. The two arrays must not overlap. */
-    void (*processResidualPair) (LstmNetwork<1>& left, LstmNetwork<1>& right,
+    /** processResidual for two states at once, in place, both on the same
+        weights: loading each weight once for two states is what makes this
+        faster than two calls. Gives, to the bit, what processResidual gives
+        each state. The two arrays must not overlap. */
+    void (*processResidualPair) (const LstmNetworkWeights<1>& weights, LstmState& left, LstmState& right,
                                  float* leftSamples, float* rightSamples, int numSamples) noexcept;
 
     /** Whether processResidualPair beats two processResidual calls on this path.

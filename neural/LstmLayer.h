@@ -6,9 +6,10 @@
 namespace scorvane
 {
 
-/** Weights and state of one LSTM layer with compile-time sizes and PyTorch
+/** The weights of one LSTM layer with compile-time sizes and PyTorch
     semantics (gate order i, f, g, o), stored the way the vector kernel reads
-    them (see VectorLstmKernel). Never allocates.
+    them (see VectorLstmKernel). Never allocates. The recurrent state lives
+    apart (LstmState), so that many networks can run on one set of weights.
 
     Gate rows are grouped in blocks of eight units: block b holds the rows of
     i, f, g and o for units 8b..8b+7, eight rows each. A vector of up to 16
@@ -19,8 +20,6 @@ namespace scorvane
     so that one expm1 serves all four gates (both factors scale exactly):
       -1 for i, f and o:  sigmoid (x) = 1 / (2 + expm1 (-x))
       +2 for g:           tanh (x)    = expm1 (2x) / (2 + expm1 (2x))
-
-    Hidden and cell state are kept in unit order.
 */
 template <std::size_t NumInputs, std::size_t HiddenSize>
 class LstmLayer
@@ -55,12 +54,6 @@ public:
         }
     }
 
-    void reset() noexcept
-    {
-        hiddenState.fill (0.0f);
-        cellState.fill (0.0f);
-    }
-
     /** Where PyTorch's gate row (gate * HiddenSize + unit) is stored. */
     static constexpr std::size_t packedRow (std::size_t row) noexcept
     {
@@ -79,18 +72,11 @@ public:
     const float* packedRecurrentWeights (std::size_t unit) const noexcept { return recurrentWeights[unit].data(); }
     const float* packedBias() const noexcept { return bias.data(); }
 
-    std::array<float, HiddenSize>& hidden() noexcept { return hiddenState; }
-    std::array<float, HiddenSize>& cell() noexcept { return cellState; }
-    const std::array<float, HiddenSize>& hidden() const noexcept { return hiddenState; }
-    const std::array<float, HiddenSize>& cell() const noexcept { return cellState; }
-
 private:
     // Cache-line aligned so that no vector load straddles two lines.
     alignas (64) std::array<std::array<float, gateSize>, NumInputs> inputWeights {};
     alignas (64) std::array<std::array<float, gateSize>, HiddenSize> recurrentWeights {};
     alignas (64) std::array<float, gateSize> bias {};
-    alignas (64) std::array<float, HiddenSize> hiddenState {};
-    alignas (64) std::array<float, HiddenSize> cellState {};
 };
 
 } // namespace scorvane

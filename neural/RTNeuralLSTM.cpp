@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,8 @@ std::vector<std::vector<float>> readMatrix (const json& stateDict, const char* k
 }
 
 /** Reads and checks every weight before anything is written, so that a
-    malformed document leaves the network as it was. */
+    malformed document leaves the network as it was. The network gets new
+    weights of its own; any other network sharing the old ones keeps them. */
 template <std::size_t NumInputs>
 void loadNetwork (const json& document, scorvane::LstmNetwork<NumInputs>& network)
 {
@@ -70,8 +72,10 @@ void loadNetwork (const json& document, scorvane::LstmNetwork<NumInputs>& networ
     std::array<float, lstmHiddenSize> dense {};
     std::copy (denseWeights[0].begin(), denseWeights[0].end(), dense.begin());
 
-    network.lstm.setWeights (*transposedInput, *transposedRecurrent, bias);
-    network.dense.setWeights (dense, denseBias[0]);
+    auto weights = std::make_shared<scorvane::LstmNetworkWeights<NumInputs>>();
+    weights->lstm.setWeights (*transposedInput, *transposedRecurrent, bias);
+    weights->dense.setWeights (dense, denseBias[0]);
+    network.weights = std::move (weights);
 }
 
 /** Taken once per load, so that processPair can compare two objects' weights in O(1). */
@@ -79,10 +83,18 @@ std::uint64_t fingerprintOf (const scorvane::LstmNetwork<1>& model1, const scorv
                              const scorvane::LstmNetwork<3>& model3) noexcept
 {
     scorvane::WeightFingerprint fingerprint;
-    fingerprint.add (model1);
-    fingerprint.add (model2);
-    fingerprint.add (model3);
+    fingerprint.add (model1.weights.get());
+    fingerprint.add (model2.weights.get());
+    fingerprint.add (model3.weights.get());
     return fingerprint.value();
+}
+
+/** What a network without weights computes: its output is 0, so the residual
+    operation gives back its input. */
+void passThrough (const float* input, float* output, int numSamples) noexcept
+{
+    if (input != output && numSamples > 0)
+        std::copy (input, input + numSamples, output);
 }
 } // namespace
 
@@ -111,14 +123,30 @@ void RT_LSTM::load_json (const juce::MemoryBlock& document)
         weightFingerprint = fingerprintOf (model1, model2, model3);
 }
 
+void RT_LSTM::useWeightsOf (const RT_LSTM& source) noexcept
+{
+    input_size = source.input_size;
+    model1.weights = source.model1.weights;
+    model2.weights = source.model2.weights;
+    model3.weights = source.model3.weights;
+    weightFingerprint = source.weightFingerprint;
+}
+
+bool RT_LSTM::sharesWeightsWith (const RT_LSTM& other) const noexcept
+{
+    return model1.weights == other.model1.weights && model2.weights == other.model2.weights
+           && model3.weights == other.model3.weights;
+}
+
 void RT_LSTM::processPair (RT_LSTM& left, RT_LSTM& right, float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
     const auto oneWeightStreamServesBoth = left.hasSameWeightsAs (right) && left.kernel == right.kernel && &left != &right
-                                           && left.kernel->pairingIsFaster;
+                                           && left.kernel->pairingIsFaster && left.model1.weights != nullptr;
 
     if (oneWeightStreamServesBoth)
     {
-        left.kernel->processResidualPair (left.model1, right.model1, leftSamples, rightSamples, numSamples);
+        left.kernel->processResidualPair (*left.model1.weights, left.model1.state, right.model1.state,
+                                          leftSamples, rightSamples, numSamples);
     }
     else
     {
@@ -129,7 +157,10 @@ void RT_LSTM::processPair (RT_LSTM& left, RT_LSTM& right, float* leftSamples, fl
 
 void RT_LSTM::process (const float* input, float* output, int numSamples) noexcept
 {
-    kernel->processResidual (model1, input, output, numSamples);
+    if (model1.weights == nullptr)
+        passThrough (input, output, numSamples);
+    else
+        kernel->processResidual (*model1.weights, model1.state, input, output, numSamples);
 }
 
 void RT_LSTM::process (const float* input, float conditioning, float* output, int numSamples) noexcept
@@ -145,12 +176,19 @@ void RT_LSTM::process (const float* input, float conditioning, float* output, in
         conditioning_ramping = false;
     }
 
+    if (model2.weights == nullptr)
+    {
+        passThrough (input, output, numSamples);
+        last_conditioning = conditioning;
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         input_frame[0] = input[i];
         input_frame[1] = conditioning_ramping ? ((float) (i + 1) * conditioning_step) + last_conditioning
                                               : conditioning;
-        output[i] = kernel->forwardTwoInputs (model2, input_frame) + input[i];
+        output[i] = kernel->forwardTwoInputs (*model2.weights, model2.state, input_frame) + input[i];
     }
 
     last_conditioning = conditioning;

@@ -24,6 +24,10 @@ struct MalformedModelDocument : std::runtime_error
     matches its "input_size". The second input, when used, is a conditioning
     value ramped across each block. Loaded once on the message thread; the
     process calls are real-time safe. Built in place, never copied or moved.
+
+    The weights are immutable once loaded and may be shared with other
+    objects (useWeightsOf); the recurrent state is always the object's own.
+    A network that holds no weights passes its input through unchanged.
 */
 class RT_LSTM
 {
@@ -36,6 +40,16 @@ public:
         Throws on malformed documents; an unsupported input_size is stored but
         loads nothing. */
     void load_json (const juce::MemoryBlock& document);
+
+    /** Takes the weights (and input_size) of an already loaded object without
+        copying them: both then run the same immutable weights, each with its
+        own state. This object's state and conditioning ramp are left as they
+        are. Not real-time safe (reference counting). */
+    void useWeightsOf (const RT_LSTM& source) noexcept;
+
+    /** True when both objects run the very same weights in memory (shared
+        through useWeightsOf), not merely equal ones. */
+    bool sharesWeightsWith (const RT_LSTM& other) const noexcept;
 
     /** Plain operation (one-input network). input may equal output. */
     void process (const float* input, float* output, int numSamples) noexcept;
@@ -76,7 +90,7 @@ private:
     float input_frame[2] = { 0.0f, 0.0f };
     const scorvane::LstmKernel* kernel = &scorvane::LstmKernel::fastest();
 
-    // All-zero weights; replaced by the hash of the weights after each load.
+    // No weights; replaced by the hash of the weights after each load.
     static constexpr std::uint64_t neverLoaded = 0;
     std::uint64_t weightFingerprint = neverLoaded;
 };

@@ -37,31 +37,29 @@ template <class GateFloats, class CellFloats>
 struct VectorLstmKernel
 {
     template <std::size_t NumInputs>
-    static float forward (LstmNetwork<NumInputs>& network, const float* input) noexcept
+    static float forward (const LstmNetworkWeights<NumInputs>& weights, LstmState& state, const float* input) noexcept
     {
         alignas (64) float activations[gateSize];
         const float* inputs[] = { input };
-        computeGateActivations<singleAccumulators> (network.lstm, { network.lstm.hidden().data() },
-                                                    inputs, { activations });
+        computeGateActivations<singleAccumulators> (weights.lstm, { state.hidden.data() }, inputs, { activations });
         float output[1];
-        updateStatesAndReadOut ({ &network.lstm }, network.dense, { activations }, output);
+        updateStatesAndReadOut ({ &state }, weights.dense, { activations }, output);
         return output[0];
     }
 
-    static void processResidual (LstmNetwork<1>& network, const float* input, float* output, int numSamples) noexcept
+    static void processResidual (const LstmNetworkWeights<1>& weights, LstmState& state,
+                                 const float* input, float* output, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
             const auto x = input[i];
-            output[i] = forward (network, &x) + x;
+            output[i] = forward (weights, state, &x) + x;
         }
     }
 
-    /** Both networks advance with left's weights; right's own are not read. */
-    static void processResidualPair (LstmNetwork<1>& left, LstmNetwork<1>& right,
+    static void processResidualPair (const LstmNetworkWeights<1>& weights, LstmState& left, LstmState& right,
                                      float* leftSamples, float* rightSamples, int numSamples) noexcept
     {
-        const auto& weights = left;
         alignas (64) float activations[2][gateSize];
 
         for (int i = 0; i < numSamples; ++i)
@@ -70,10 +68,10 @@ struct VectorLstmKernel
             const auto rightX = rightSamples[i];
             const float* inputs[] = { &leftX, &rightX };
 
-            computeGateActivations<pairAccumulators> (weights.lstm, { left.lstm.hidden().data(), right.lstm.hidden().data() },
+            computeGateActivations<pairAccumulators> (weights.lstm, { left.hidden.data(), right.hidden.data() },
                                                       inputs, { activations[0], activations[1] });
             float outputs[2];
-            updateStatesAndReadOut ({ &left.lstm, &right.lstm }, weights.dense, { activations[0], activations[1] }, outputs);
+            updateStatesAndReadOut ({ &left, &right }, weights.dense, { activations[0], activations[1] }, outputs);
             leftSamples[i] = outputs[0] + leftX;
             rightSamples[i] = outputs[1] + rightX;
         }
@@ -181,12 +179,12 @@ private:
         return GateFloats::divide (numerator, GateFloats::add (e, GateFloats::broadcast (2.0f)));
     }
 
-    /** Advances the cell and hidden state held by each layer in states and
-        returns each one's dense output; all use the one dense layer given.
-        The states' updates are interleaved, unit block by unit block, so that
-        their latency chains overlap. */
-    template <std::size_t NumInputs, std::size_t States>
-    static void updateStatesAndReadOut (LstmLayer<NumInputs, hiddenSize>* const (&states)[States],
+    /** Advances each state's cell and hidden values and returns each one's
+        dense output; all use the one dense layer given. The states' updates
+        are interleaved, unit block by unit block, so that their latency
+        chains overlap. */
+    template <std::size_t States>
+    static void updateStatesAndReadOut (LstmState* const (&states)[States],
                                         const DenseLayer<hiddenSize>& dense, const float* const (&activations)[States],
                                         float (&outputs)[States]) noexcept
     {
@@ -202,8 +200,8 @@ private:
 
             for (std::size_t s = 0; s < States; ++s)
             {
-                auto* cell = states[s]->cell().data() + unit;
-                auto* hidden = states[s]->hidden().data() + unit;
+                auto* cell = states[s]->cell.data() + unit;
+                auto* hidden = states[s]->hidden.data() + unit;
                 const auto* gates = activations[s] + gateOffset;
                 const auto inputGate = CellFloats::load (gates);
                 const auto forgetGate = CellFloats::load (gates + unitsPerBlock);

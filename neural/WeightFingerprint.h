@@ -15,17 +15,23 @@ namespace scorvane
 class WeightFingerprint
 {
 public:
+    /** A network's weights, or a mark for a network that has none. */
     template <std::size_t NumInputs>
-    void add (const LstmNetwork<NumInputs>& network) noexcept
+    void add (const LstmNetworkWeights<NumInputs>* network) noexcept
     {
-        for (std::size_t k = 0; k < NumInputs; ++k)
-            add (network.lstm.packedInputWeights (k), gateSize);
-        for (std::size_t j = 0; j < lstmHiddenSize; ++j)
-            add (network.lstm.packedRecurrentWeights (j), gateSize);
-        add (network.lstm.packedBias(), gateSize);
-        add (network.dense.weightData(), lstmHiddenSize);
+        const float present = network != nullptr ? 1.0f : 0.0f;
+        add (&present, 1);
+        if (network == nullptr)
+            return;
 
-        const auto denseBias = network.dense.getBias();
+        for (std::size_t k = 0; k < NumInputs; ++k)
+            add (network->lstm.packedInputWeights (k), gateSize);
+        for (std::size_t j = 0; j < lstmHiddenSize; ++j)
+            add (network->lstm.packedRecurrentWeights (j), gateSize);
+        add (network->lstm.packedBias(), gateSize);
+        add (network->dense.weightData(), lstmHiddenSize);
+
+        const auto denseBias = network->dense.getBias();
         add (&denseBias, 1);
     }
 

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "neural/EmbeddedModelDocuments.h"
+#include "neural/EmbeddedModels.h"
 #include "processor/StateBlockValidator.h"
 
 ZorudadadAudioProcessor::ZorudadadAudioProcessor()
@@ -17,12 +18,14 @@ ZorudadadAudioProcessor::~ZorudadadAudioProcessor() = default;
 
 void ZorudadadAudioProcessor::loadJsons()
 {
-    // Each bank parses its own copy, so the two channels never share state.
-    for (const auto& document : embeddedModelDocuments())
+    // Every instance and both banks run the same immutable weights, parsed
+    // once per process; each network keeps its own recurrent state.
+    const auto& documents = embeddedModelDocuments();
+    for (size_t index = 0; index < documents.size(); ++index)
     {
-        const juce::MemoryBlock bytes (document.data, document.size);
-        modelBankLeft[(size_t) document.slot].load_json (bytes);
-        modelBankRight[(size_t) document.slot].load_json (bytes);
+        const auto& model = embeddedModel (index);
+        modelBankLeft[(size_t) documents[index].slot].useWeightsOf (model);
+        modelBankRight[(size_t) documents[index].slot].useWeightsOf (model);
     }
 }
 

@@ -72,8 +72,9 @@ public:
     Level outputLevelLeft { { 0.0f }, { 0.0f } };
     Level outputLevelRight { { 0.0f }, { 0.0f } };
 
-    // Both banks hold the same documents slot by slot, parsed separately, so the
-    // two channels share weights but keep independent recurrent state.
+    // Both banks hold the same documents slot by slot: the two channels (and
+    // every other instance) share one copy of the weights, each network keeps
+    // its own recurrent state. Slots without a document hold no weights.
     std::array<RT_LSTM, modelBankSize> modelBankLeft;
     std::array<RT_LSTM, modelBankSize> modelBankRight;
 

@@ -18,7 +18,8 @@ namespace
 {
 using scorvane::LstmKernel;
 using scorvane::LstmKernelPath;
-using scorvane::LstmNetwork;
+using scorvane::LstmNetworkWeights;
+using scorvane::LstmState;
 
 constexpr std::size_t hiddenSize = scorvane::lstmHiddenSize;
 constexpr std::size_t gateSize = 4 * hiddenSize;
@@ -69,12 +70,13 @@ struct DoublePrecisionLstm
 template <std::size_t NumInputs>
 struct NetworkUnderTest
 {
-    std::unique_ptr<LstmNetwork<NumInputs>> network = std::make_unique<LstmNetwork<NumInputs>>();
+    std::unique_ptr<LstmNetworkWeights<NumInputs>> weights = std::make_unique<LstmNetworkWeights<NumInputs>>();
+    LstmState state;
     std::unique_ptr<DoublePrecisionLstm<NumInputs>> reference = std::make_unique<DoublePrecisionLstm<NumInputs>>();
 
     explicit NetworkUnderTest (unsigned seed)
     {
-        using Layer = decltype (network->lstm);
+        using Layer = decltype (weights->lstm);
         auto inputWeights = std::make_unique<typename Layer::InputWeights>();
         auto recurrentWeights = std::make_unique<typename Layer::RecurrentWeights>();
         typename Layer::Bias bias {};
@@ -97,8 +99,8 @@ struct NetworkUnderTest
             reference->denseWeights[u] = denseWeights[u] = 2.0f * weight (random);
         reference->denseBias = 0.125;
 
-        network->lstm.setWeights (*inputWeights, *recurrentWeights, bias);
-        network->dense.setWeights (denseWeights, 0.125f);
+        weights->lstm.setWeights (*inputWeights, *recurrentWeights, bias);
+        weights->dense.setWeights (denseWeights, 0.125f);
     }
 };
 
@@ -159,7 +161,7 @@ TEST_P (LstmKernelPaths, oneInputResidualProcessingFollowsTheDoublePrecisionLstm
     for (std::size_t start = 0, block = 0; start < output.size(); ++block)
     {
         const auto size = std::min<std::size_t> (static_cast<std::size_t> (blockSizes[block % std::size (blockSizes)]), output.size() - start);
-        kernel->processResidual (*networks.network, output.data() + start, output.data() + start, static_cast<int> (size));
+        kernel->processResidual (*networks.weights, networks.state, output.data() + start, output.data() + start, static_cast<int> (size));
         start += size;
     }
 
@@ -177,7 +179,7 @@ TEST_P (LstmKernelPaths, twoInputStepsFollowTheDoublePrecisionLstm)
     {
         const float frame[] = { input[i], 0.25f + 0.5f * std::sin (0.001f * static_cast<float> (i)) };
         expected.push_back (networks.reference->step (frame));
-        output.push_back (kernel->forwardTwoInputs (*networks.network, frame));
+        output.push_back (kernel->forwardTwoInputs (*networks.weights, networks.state, frame));
     }
 
     EXPECT_TRUE (closeToReference (output, expected, std::vector<float> (input.size(), 0.0f)));
@@ -189,13 +191,13 @@ TEST_P (LstmKernelPaths, aNanInputPoisonsTheStateAsInPytorchAndResetClearsIt)
     const std::vector<float> input { 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.5f, -0.25f };
     auto output = input;
 
-    kernel->processResidual (*networks.network, output.data(), output.data(), static_cast<int> (output.size()));
+    kernel->processResidual (*networks.weights, networks.state, output.data(), output.data(), static_cast<int> (output.size()));
     EXPECT_FALSE (std::isnan (output[0]));
     EXPECT_TRUE (std::isnan (output[1]) && std::isnan (output[2]) && std::isnan (output[3]));
 
-    networks.network->reset();
+    networks.state.reset();
     auto afterReset = input[0];
-    kernel->processResidual (*networks.network, &afterReset, &afterReset, 1);
+    kernel->processResidual (*networks.weights, networks.state, &afterReset, &afterReset, 1);
     EXPECT_EQ (afterReset, output[0]);
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -90,4 +92,43 @@ TEST_F (ModelBank, theShippedTypesAreDistinctCharacters)
     for (size_t a = 0; a < outputs.size(); ++a)
         for (size_t b = a + 1; b < outputs.size(); ++b)
             EXPECT_NE (outputs[a], outputs[b]) << "Types " << a << " and " << b;
+}
+
+TEST (ModelBankAcrossInstances, instancesBuiltOnSeveralThreadsAtOnceShareOneCopyOfEachTypesWeights)
+{
+    // ctest runs each test in a process of its own, so there these threads
+    // race for the first parse of the documents.
+    constexpr int numThreads = 6;
+    std::vector<std::unique_ptr<ZorudadadAudioProcessor>> processors (numThreads);
+    std::atomic<int> waiting { numThreads };
+    std::vector<std::thread> threads;
+    for (auto& processor : processors)
+    {
+        threads.emplace_back ([&processor, &waiting]
+        {
+            for (--waiting; waiting.load() > 0;)
+                std::this_thread::yield();
+            processor = std::make_unique<ZorudadadAudioProcessor>();
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    const auto& first = *processors.front();
+    const auto signal = testSignal (512);
+    for (const auto& processor : processors)
+    {
+        for (size_t slot = 0; slot < (size_t) ZorudadadAudioProcessor::modelBankSize; ++slot)
+        {
+            EXPECT_TRUE (processor->modelBankLeft[slot].sharesWeightsWith (first.modelBankLeft[slot])) << slot;
+            EXPECT_TRUE (processor->modelBankRight[slot].sharesWeightsWith (first.modelBankLeft[slot])) << slot;
+        }
+    }
+
+    // Each network still has a state of its own: running one instance's
+    // Type A leaves the same network of the next instance as it was.
+    auto twin = loadFromSourceTree ("type_a.json");
+    const auto expected = run (*twin, signal);
+    for (const auto& processor : processors)
+        EXPECT_EQ (run (processor->modelBankLeft[41], signal), expected);
 }

@@ -423,3 +423,42 @@ TEST (RtLstmLoading, aMalformedDocumentThrowsAndLeavesTheLoadedNetworkAsItWas)
         EXPECT_TRUE (answersLikeTorch (*network, c.loadedInputs));
     }
 }
+
+TEST (RtLstmSharedWeights, networksOnOneCopyOfTheWeightsEachFollowTorchFromTheirOwnState)
+{
+    // Both model kinds: the plain and the conditioned network.
+    for (const auto inputSize : { 1, 2 })
+    {
+        SCOPED_TRACE (inputSize);
+        const auto source = loadedNetwork (inputSize == 1 ? plainRun().document : conditionedRun().document);
+        RT_LSTM first, second;
+        first.useWeightsOf (*source);
+        second.useWeightsOf (*source);
+        ASSERT_TRUE (first.sharesWeightsWith (second));
+        EXPECT_EQ (first.input_size, inputSize);
+
+        // The first runs the whole fixture; the second then starts from its own,
+        // still empty state and answers the same.
+        EXPECT_TRUE (answersLikeTorch (first, inputSize));
+        EXPECT_TRUE (answersLikeTorch (second, inputSize));
+    }
+}
+
+TEST (RtLstmSharedWeights, loadingADocumentIntoOneNetworkLeavesTheOthersOnTheWeightsTheyShared)
+{
+    const auto source = loadedNetwork (plainRun().document);
+    RT_LSTM sharing;
+    sharing.useWeightsOf (*source);
+
+    auto biasOnly = zeroDocument (1);
+    biasOnly["state_dict"]["lin.bias"][0] = 0.5f;
+    load (*source, biasOnly.dump());
+
+    EXPECT_FALSE (sharing.sharesWeightsWith (*source));
+    EXPECT_TRUE (answersLikeTorch (sharing, 1));
+
+    const std::vector<float> input { 0.0f, 0.25f, -1.0f };
+    auto output = input;
+    source->process (output.data(), output.data(), 3);
+    EXPECT_EQ (output, (std::vector<float> { 0.5f, 0.75f, -0.5f }));
+}
