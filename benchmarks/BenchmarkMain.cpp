@@ -1,4 +1,4 @@
-#include "CoreClock.h"
+#include "MachineFigures.h"
 #include "NetworkBenchmarks.h"
 #include "NetworkSummaryReporter.h"
 
@@ -12,7 +12,7 @@ int main (int argc, char** argv)
 
     registerNetworkBenchmarks();
 
-    NetworkSummaryReporter reporter (CoreClock::measureHz());
+    NetworkSummaryReporter reporter (MachineFigures::measure());
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

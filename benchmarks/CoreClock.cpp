@@ -1,37 +1,65 @@
 #include "CoreClock.h"
 
-#include <algorithm>
-#include <chrono>
+#include "BestRate.h"
+
+#include <cmath>
 #include <fstream>
 
-double CoreClock::measureHz()
+namespace
 {
-#if defined(__x86_64__)
-    constexpr int loops = 2000;
-    constexpr int addsPerLoop = 100;
-    double best = 0.0;
+constexpr double integerMultiplyLatencyCycles = 3.0;
+constexpr int instructionsPerRun = 1000 * 100;
 
-    for (int run = 0; run < 2000; ++run)
-    {
-        long counter = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < loops; ++i)
-            asm volatile (".rept 100\n\tadd $1, %0\n\t.endr" : "+r"(counter));
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::max (best, loops * addsPerLoop / elapsed.count());
-    }
-    return best;
-#else
-    return 0.0;
-#endif
-}
-
-std::string CoreClock::cpuModel()
+std::string cpuinfoField (const char* name)
 {
     std::ifstream cpuinfo ("/proc/cpuinfo");
     std::string line;
     while (std::getline (cpuinfo, line))
-        if (line.rfind ("model name", 0) == 0)
+        if (line.rfind (name, 0) == 0)
             return line.substr (line.find (':') + 2);
-    return "unknown";
+    return {};
+}
+} // namespace
+
+CoreClock CoreClock::measure()
+{
+    CoreClock clock;
+#if defined(__x86_64__)
+    const auto multipliesPerSecond = bestRate (instructionsPerRun, []
+    {
+        long x = 3;
+        for (int i = 0; i < 1000; ++i)
+            asm volatile (".rept 100\n\timul %0, %0\n\t.endr" : "+r"(x));
+    });
+
+    // Plain SSE operands, so that this runs on every x86-64 core with FMA.
+    const auto multiplyAddsPerSecond = __builtin_cpu_supports ("fma") ? bestRate (instructionsPerRun, []
+    {
+        float x = 1.0f, one = 1.0f, zero = 0.0f;
+        for (int i = 0; i < 1000; ++i)
+            asm volatile (".rept 100\n\tvfmadd231ss %1, %2, %0\n\t.endr" : "+x"(x) : "x"(one), "x"(zero));
+    }) : 0.0;
+
+    clock.hz = multipliesPerSecond * integerMultiplyLatencyCycles;
+    clock.multiplyAddLatencyCycles = multiplyAddsPerSecond > 0.0 ? clock.hz / multiplyAddsPerSecond : 0.0;
+#endif
+    return clock;
+}
+
+bool CoreClock::isConfirmed() const noexcept
+{
+    const auto nearestWhole = std::round (multiplyAddLatencyCycles);
+    return nearestWhole >= 3.0 && std::abs (multiplyAddLatencyCycles - nearestWhole) <= 0.05 * nearestWhole;
+}
+
+std::string CoreClock::cpuModel()
+{
+    const auto model = cpuinfoField ("model name");
+    return model.empty() ? "unknown" : model;
+}
+
+double CoreClock::reportedHz()
+{
+    const auto megahertz = cpuinfoField ("cpu MHz");
+    return megahertz.empty() ? 0.0 : std::stod (megahertz) * 1.0e6;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Names shared by the network benchmarks and their summary.
+// Names shared by the benchmarks and their summary.
 
 /** Samples per benchmark iteration: one block, as the processor runs it. */
 constexpr int networkBlockSize = 256;
@@ -16,6 +16,12 @@ constexpr scorvane::LstmKernelPath networkKernelPaths[] = {
 
 inline const std::string eigenName = "eigen_avx2";
 inline const std::string loadDocumentName = "LoadDocument";
+
+// The whole chain as the summary compares it: 48 kHz stereo, block 512.
+constexpr int chainBlockSize = 512;
+constexpr double chainSampleRate = 48000.0;
+inline const std::string chainBenchmarkName = "processBlockRealTimeFactor/48000";
+inline const std::string chainWithoutNetworksBenchmarkName = "processBlockWithoutNetworks/48000";
 
 inline std::string kernelPathName (scorvane::LstmKernelPath path)
 {

@@ -1,6 +1,5 @@
 #include "NetworkSummaryReporter.h"
 
-#include "CoreClock.h"
 #include "NetworkBenchmarkNames.h"
 
 #include <algorithm>
@@ -9,15 +8,22 @@
 
 namespace
 {
-// One step: 160 gate rows x (40 hidden + 1 input) multiply-adds, plus 40 in
-// the dense layer; two 8-lane FMA units do 16 per cycle.
-constexpr double multiplyAddsPerSample = 160.0 * 41.0 + 40.0;
-constexpr double arithmeticFloorCycles = multiplyAddsPerSample / 16.0;
+using scorvane::LstmKernel;
+using scorvane::LstmKernelPath;
+
 constexpr double requiredSpeedUpOverEigen = 1.6;
-constexpr double allowedTimesFloor = 2.0;
+constexpr double allowedTimesFloor = 1.6;
+constexpr double allowedTimesChainBound = 1.25;
+
+const char* verdict (bool met) { return met ? "met" : "NOT met"; }
+
+std::string dispatchedMark (LstmKernelPath path)
+{
+    return path == fastestKernelPath() ? " (dispatched)" : "";
+}
 } // namespace
 
-NetworkSummaryReporter::NetworkSummaryReporter (double clockHz) : coreClockHz (clockHz) {}
+NetworkSummaryReporter::NetworkSummaryReporter (const MachineFigures& figures) : machine (figures) {}
 
 void NetworkSummaryReporter::ReportRuns (const std::vector<Run>& runs)
 {
@@ -27,28 +33,79 @@ void NetworkSummaryReporter::ReportRuns (const std::vector<Run>& runs)
         if (run.error_occurred || ! (isWholeRun || run.aggregate_name == "min"))
             continue;
 
-        const auto nanoseconds = run.GetAdjustedCPUTime() * 1.0e9 / benchmark::GetTimeUnitMultiplier (run.time_unit);
+        const auto time = run.GetAdjustedCPUTime() * 1.0e9 / benchmark::GetTimeUnitMultiplier (run.time_unit);
         auto& best = cpuNanosecondsPerIteration[run.run_name.str()];
-        best = best > 0.0 ? std::fmin (best, nanoseconds) : nanoseconds;
+        best = best > 0.0 ? std::fmin (best, time) : time;
     }
     ConsoleReporter::ReportRuns (runs);
 }
 
-double NetworkSummaryReporter::nanosecondsPerSample (const std::string& benchmarkName) const
+double NetworkSummaryReporter::nanoseconds (const std::string& benchmarkName) const
 {
     const auto found = cpuNanosecondsPerIteration.find (benchmarkName);
-    return found == cpuNanosecondsPerIteration.end() ? 0.0 : found->second / networkBlockSize;
+    return found == cpuNanosecondsPerIteration.end() ? 0.0 : found->second;
 }
 
-void NetworkSummaryReporter::printStep (const char* label, const std::string& benchmarkName) const
+double NetworkSummaryReporter::nanosecondsPerSample (const std::string& benchmarkName) const
 {
-    const auto nanoseconds = nanosecondsPerSample (benchmarkName);
-    if (nanoseconds <= 0.0)
+    return nanoseconds (benchmarkName) / networkBlockSize;
+}
+
+void NetworkSummaryReporter::printMachine() const
+{
+    const auto& clock = machine.clock;
+    std::printf ("\nMachine (measured before the benchmarks)\n");
+    std::printf ("  CPU: %s; the system reports %.2f GHz\n", CoreClock::cpuModel().c_str(), CoreClock::reportedHz() * 1.0e-9);
+    std::printf ("  core clock %.2f GHz (a chain of dependent integer multiplies, 3 cycles each); a chain of dependent\n"
+                 "  multiply-adds takes %.2f cycles each at that clock: %s\n",
+                 clock.hz * 1.0e-9, clock.multiplyAddLatencyCycles,
+                 clock.isConfirmed() ? "a whole number, so the clock holds" : "NOT a whole number, so the clock is doubtful");
+
+    std::printf ("  float multiply-adds started per cycle (independent accumulators):");
+    for (auto path : networkKernelPaths)
+    {
+        const auto perCycle = machine.multiplyAddsPerCycle.at (path);
+        if (perCycle > 0.0 && path != LstmKernelPath::portable)
+            std::printf (" %s %.1f (%.2f vectors of %d)%s", kernelPathName (path).c_str(), perCycle,
+                         perCycle / MultiplyAddThroughput::lanes (path), MultiplyAddThroughput::lanes (path),
+                         path == LstmKernelPath::sse2 ? " as a multiply and an add" : ";");
+    }
+    std::printf ("\n");
+}
+
+void NetworkSummaryReporter::printStep (const std::string& label, const std::string& benchmarkName, LstmKernelPath path) const
+{
+    const auto time = nanosecondsPerSample (benchmarkName);
+    if (time <= 0.0)
         return;
 
-    const auto cycles = nanoseconds * coreClockHz * 1.0e-9;
-    std::printf ("  %-34s %8.1f ns/sample  %6.0f cycles/sample  %5.2fx the floor\n",
-                 label, nanoseconds, cycles, cycles / arithmeticFloorCycles);
+    std::printf ("  %-34s %8.1f ns/sample  %6.0f cycles", label.c_str(), time, machine.cycles (time));
+    if (const auto floor = machine.floorNanoseconds (path); floor > 0.0)
+        std::printf ("  %6.0f-cycle floor  %5.2fx the floor", machine.floorCycles (path), time / floor);
+    std::printf ("\n");
+}
+
+void NetworkSummaryReporter::printSteps() const
+{
+    std::printf ("\nNetwork step (LSTM 40 + dense, one input, state carried), CPU time, fastest repetition\n");
+    std::printf ("  floor: %.0f multiply-adds at the path's measured rate\n\n", MachineFigures::multiplyAddsPerStep);
+
+    for (auto path : networkKernelPaths)
+        printStep ("ours, " + kernelPathName (path) + dispatchedMark (path), networkStepName (kernelPathName (path)), path);
+    printStep ("Eigen reference, avx2", networkStepName (eigenName), LstmKernelPath::avx2);
+
+    const auto eigen = nanosecondsPerSample (networkStepName (eigenName));
+    const auto avx2 = nanosecondsPerSample (networkStepName (kernelPathName (LstmKernelPath::avx2)));
+    const auto fastest = nanosecondsPerSample (networkStepName (kernelPathName (fastestKernelPath())));
+
+    if (eigen > 0.0 && avx2 > 0.0)
+        std::printf ("\n  speed-up over Eigen, same instruction set (avx2): %.2fx  (target %.1fx: %s)\n",
+                     eigen / avx2, requiredSpeedUpOverEigen, verdict (eigen / avx2 >= requiredSpeedUpOverEigen));
+    if (eigen > 0.0 && fastest > 0.0)
+        std::printf ("  speed-up over Eigen, dispatched path (%s): %.2fx\n", kernelPathName (fastestKernelPath()).c_str(), eigen / fastest);
+    if (const auto floor = machine.floorNanoseconds (fastestKernelPath()); fastest > 0.0 && floor > 0.0)
+        std::printf ("  dispatched path against its floor: %.2fx  (target <= %.1fx: %s)\n",
+                     fastest / floor, allowedTimesFloor, verdict (fastest / floor <= allowedTimesFloor));
 }
 
 /** A two-channel benchmark: per stereo sample, per network step (half of it),
@@ -59,64 +116,82 @@ void NetworkSummaryReporter::printStereoStep (const std::string& label, const st
     if (stereoNanoseconds <= 0.0)
         return;
 
-    const auto stepCycles = 0.5 * stereoNanoseconds * coreClockHz * 1.0e-9;
     const auto eigenStep = nanosecondsPerSample (networkStepName (eigenName));
-    std::printf ("  %-56s %7.1f ns/stereo sample  %6.0f cycles/network step", label.c_str(), stereoNanoseconds, stepCycles);
+    std::printf ("  %-56s %7.1f ns/stereo sample  %6.0f cycles/network step", label.c_str(), stereoNanoseconds,
+                 machine.cycles (0.5 * stereoNanoseconds));
     if (eigenStep > 0.0)
         std::printf ("  %5.2fx the speed of one Eigen step", eigenStep / (0.5 * stereoNanoseconds));
     std::printf ("\n");
 }
 
+void NetworkSummaryReporter::printStereoSteps() const
+{
+    const auto dispatched = kernelPathName (fastestKernelPath());
+    if (nanoseconds (stereoStepName (dispatched)) <= 0.0 && nanoseconds (pairedStereoStepName (dispatched)) <= 0.0)
+        return;
+
+    std::printf ("\nTwo channels, one model (left and right network per stereo sample)\n");
+    printStereoStep ("ours, one network after the other, " + dispatched, stereoStepName (dispatched));
+    for (auto path : networkKernelPaths)
+        printStereoStep ("ours, paired on one weight stream, " + kernelPathName (path) + dispatchedMark (path),
+                         pairedStereoStepName (kernelPathName (path)));
+    printStereoStep ("Eigen reference, one after the other", stereoStepName (eigenName));
+
+    // Pairing is chosen per path (LstmKernel::pairingIsFaster); it must pay
+    // off wherever it is chosen, and is worth choosing where it would.
+    for (auto path : networkKernelPaths)
+    {
+        const auto* kernel = LstmKernel::forPath (path);
+        const auto paired = nanosecondsPerSample (pairedStereoStepName (kernelPathName (path)));
+        const auto single = nanosecondsPerSample (networkStepName (kernelPathName (path)));
+        if (kernel == nullptr || paired <= 0.0 || single <= 0.0)
+            continue;
+
+        const auto gain = 2.0 * single / paired;
+        std::printf ("  %s: paired %.2fx the speed of two single steps; pairing %s here\n", kernelPathName (path).c_str(), gain,
+                     kernel->pairingIsFaster ? (gain > 1.0 ? "chosen, and it pays off" : "chosen, and it does NOT pay off")
+                                             : (gain > 1.0 ? "not chosen, though it would pay off" : "not chosen, rightly"));
+    }
+}
+
+void NetworkSummaryReporter::printChain() const
+{
+    const auto chain = nanoseconds (chainBenchmarkName);
+    const auto otherStages = nanoseconds (chainWithoutNetworksBenchmarkName);
+    if (chain <= 0.0)
+        return;
+
+    const auto blockSeconds = chainBlockSize / chainSampleRate;
+    std::printf ("\nWhole chain, %.0f Hz stereo, block %d, Type A, every stage on (CPU time, fastest repetition)\n",
+                 chainSampleRate, chainBlockSize);
+    std::printf ("  %.1f us per block: %.1fx real time\n", chain * 1.0e-3, blockSeconds / (chain * 1.0e-9));
+
+    const auto stepFloor = machine.floorNanoseconds (fastestKernelPath());
+    if (otherStages <= 0.0 || stepFloor <= 0.0)
+        return;
+
+    // Two networks at twice the rate: four steps per stereo sample.
+    const auto networkFloor = 4.0 * chainBlockSize * stepFloor;
+    const auto bound = networkFloor + otherStages;
+    std::printf ("  its networks take at least %.1f us (%d steps at the %s floor); the other stages alone %.1f us\n",
+                 networkFloor * 1.0e-3, 4 * chainBlockSize, kernelPathName (fastestKernelPath()).c_str(), otherStages * 1.0e-3);
+    std::printf ("  chain against that sum (%.1f us, %.1fx real time): %.2fx  (target <= %.2fx: %s)\n", bound * 1.0e-3,
+                 blockSeconds / (bound * 1.0e-9), chain / bound, allowedTimesChainBound, verdict (chain / bound <= allowedTimesChainBound));
+}
+
 void NetworkSummaryReporter::Finalize()
 {
     ConsoleReporter::Finalize();
+    printMachine();
 
     const auto ranNetworkBenchmarks = std::any_of (cpuNanosecondsPerIteration.begin(), cpuNanosecondsPerIteration.end(),
                                                    [] (const auto& result) { return result.first.rfind ("NetworkStep/", 0) == 0; });
-    if (! ranNetworkBenchmarks)
-        return;
-
-    std::printf ("\nNetwork step (LSTM 40 + dense, one input, state carried), CPU time, fastest repetition\n");
-    std::printf ("  CPU: %s, core clock measured at %.2f GHz\n", CoreClock::cpuModel().c_str(), coreClockHz * 1.0e-9);
-    std::printf ("  arithmetic floor: %.0f multiply-adds = %.0f cycles at 16 per cycle (AVX2 FMA on two ports)\n\n",
-                 multiplyAddsPerSample, arithmeticFloorCycles);
-
-    for (auto path : networkKernelPaths)
-        printStep (("ours, " + kernelPathName (path) + (path == fastestKernelPath() ? " (dispatched)" : "")).c_str(),
-                   networkStepName (kernelPathName (path)));
-    printStep ("Eigen reference, avx2", networkStepName (eigenName));
-
-    const auto eigen = nanosecondsPerSample (networkStepName (eigenName));
-    const auto avx2 = nanosecondsPerSample (networkStepName (kernelPathName (scorvane::LstmKernelPath::avx2)));
-    const auto fastest = nanosecondsPerSample (networkStepName (kernelPathName (fastestKernelPath())));
-
-    if (eigen > 0.0 && avx2 > 0.0)
-        std::printf ("\n  speed-up over Eigen, same instruction set (avx2): %.2fx  (target %.1fx: %s)\n",
-                     eigen / avx2, requiredSpeedUpOverEigen, eigen / avx2 >= requiredSpeedUpOverEigen ? "met" : "NOT met");
-    if (eigen > 0.0 && fastest > 0.0)
-        std::printf ("  speed-up over Eigen, dispatched path (%s): %.2fx\n", kernelPathName (fastestKernelPath()).c_str(), eigen / fastest);
-    if (fastest > 0.0 && coreClockHz > 0.0)
+    if (ranNetworkBenchmarks)
     {
-        const auto timesFloor = fastest * coreClockHz * 1.0e-9 / arithmeticFloorCycles;
-        std::printf ("  dispatched path against the floor: %.2fx  (target <= %.1fx: %s)\n",
-                     timesFloor, allowedTimesFloor, timesFloor <= allowedTimesFloor ? "met" : "NOT met");
+        printSteps();
+        printStereoSteps();
     }
-
-    const auto dispatched = kernelPathName (fastestKernelPath());
-    const auto separate = nanosecondsPerSample (stereoStepName (dispatched));
-    const auto paired = nanosecondsPerSample (pairedStereoStepName (dispatched));
-    if (separate > 0.0 || paired > 0.0)
-    {
-        std::printf ("\nTwo channels, one model (left and right network per stereo sample)\n");
-        printStereoStep ("ours, one network after the other, " + dispatched, stereoStepName (dispatched));
-        for (auto path : networkKernelPaths)
-            printStereoStep ("ours, paired on one weight stream, " + kernelPathName (path)
-                                 + (path == fastestKernelPath() ? " (dispatched)" : ""),
-                             pairedStereoStepName (kernelPathName (path)));
-        printStereoStep ("Eigen reference, one after the other", stereoStepName (eigenName));
-        if (separate > 0.0 && paired > 0.0)
-            std::printf ("  paired against one after the other (%s): %.2fx faster\n", dispatched.c_str(), separate / paired);
-    }
+    printChain();
 
     const auto load = cpuNanosecondsPerIteration.find (loadDocumentName);
     if (load != cpuNanosecondsPerIteration.end())

@@ -1,5 +1,7 @@
-// The whole processor: per-block cost as a real-time factor, and the cost of
-// creating and preparing an instance.
+// The whole processor: per-block cost as a real-time factor (with and without
+// its networks), and the cost of creating and preparing an instance.
+#include "NetworkBenchmarkNames.h"
+#include "neural/EmbeddedModelDocuments.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -38,15 +40,31 @@ juce::AudioBuffer<float> noiseBlock (int numSamples)
     return block;
 }
 
+/** Every Type off: the chain skips its networks and runs everything else. */
+void switchTheNetworksOff (ZorudadadAudioProcessor& processor)
+{
+    for (auto* type : { "typeAbutton", "typeBbutton", "typeCbutton", "typeDbutton",
+                        "typeEbutton", "typeFbutton", "typeGbutton", "typeHbutton" })
+        setParameter (processor, type, 0.0f);
+}
+
+struct ChainSetting
+{
+    bool glidingEqualiser = false;
+    bool networks = true;
+};
+
 /** Runs blocks of noise; with glidingEqualiser the three bands' gains change
     every block, so the equaliser designs its filters at every sample. */
-void runBlocks (benchmark::State& state, bool glidingEqualiser)
+void runBlocks (benchmark::State& state, ChainSetting setting)
 {
     const auto sampleRate = (double) state.range (0);
-    constexpr int blockSize = 512;
+    constexpr int blockSize = chainBlockSize;
 
     auto processor = std::make_unique<ZorudadadAudioProcessor>();
     switchEverythingOn (*processor);
+    if (! setting.networks)
+        switchTheNetworksOff (*processor);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
 
@@ -57,7 +75,7 @@ void runBlocks (benchmark::State& state, bool glidingEqualiser)
     auto boost = 1.0f;
     for (auto _ : state)
     {
-        if (glidingEqualiser)
+        if (setting.glidingEqualiser)
         {
             state.PauseTiming();
             boost = -boost;
@@ -75,15 +93,22 @@ void runBlocks (benchmark::State& state, bool glidingEqualiser)
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-void processBlockRealTimeFactor (benchmark::State& state) { runBlocks (state, false); }
-BENCHMARK (processBlockRealTimeFactor)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond)->UseRealTime();
+void processBlockRealTimeFactor (benchmark::State& state) { runBlocks (state, {}); }
+BENCHMARK (processBlockRealTimeFactor)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
+
+// What the stages other than the networks cost together.
+void processBlockWithoutNetworks (benchmark::State& state) { runBlocks (state, { false, false }); }
+BENCHMARK (processBlockWithoutNetworks)->Arg (48000)->Unit (benchmark::kMicrosecond);
 
 // The equaliser's share of the chain: the same blocks while its settings glide.
-void processBlockWhileEqualiserGlides (benchmark::State& state) { runBlocks (state, true); }
+void processBlockWhileEqualiserGlides (benchmark::State& state) { runBlocks (state, { true, true }); }
 BENCHMARK (processBlockWhileEqualiserGlides)->Arg (48000)->Unit (benchmark::kMicrosecond);
 
+/** Every instance after the first: the documents are parsed already, so this
+    is what a host pays per further instance, in time and heap memory. */
 void constructProcessor (benchmark::State& state)
 {
+    const auto first = std::make_unique<ZorudadadAudioProcessor>();
     size_t heapBytes = 0;
     for (auto _ : state)
     {
@@ -96,6 +121,21 @@ void constructProcessor (benchmark::State& state)
     state.counters["object_MiB"] = (double) sizeof (ZorudadadAudioProcessor) / (1024.0 * 1024.0);
 }
 BENCHMARK (constructProcessor)->Unit (benchmark::kMillisecond);
+
+/** What the first instance pays on top: parsing the eight embedded documents. */
+void parseEmbeddedDocuments (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (const auto& document : embeddedModelDocuments())
+        {
+            auto network = std::make_unique<RT_LSTM>();
+            network->load_json (juce::MemoryBlock (document.data, document.size));
+            benchmark::DoNotOptimize (network.get());
+        }
+    }
+}
+BENCHMARK (parseEmbeddedDocuments)->Unit (benchmark::kMillisecond);
 
 void prepareProcessorWithWarmUp (benchmark::State& state)
 {
