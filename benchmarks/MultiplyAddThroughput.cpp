@@ -55,6 +55,46 @@ void xmmMultipliesAndAdds()
                       : SCORVANE_ACCUMULATORS ("x") : "x"(one));
 }
 
+// A network's weights (41 rows of 160 gate rows), read once per pass in
+// order as a step reads them: with ten accumulators and one broadcast input.
+alignas (64) float streamedWeights[41 * 160];
+constexpr int streamRepeats = 20;
+constexpr double streamedVectorsPerRun512 = streamRepeats * 41.0 * 10.0;
+constexpr double streamedVectorsPerRun256 = streamRepeats * 82.0 * 10.0;
+
+#define SCORVANE_STREAM(offsets) \
+    for (int i = 0; i < streamRepeats; ++i) \
+    { \
+        const float* p = streamedWeights; \
+        asm volatile ("mov %[rows], %%ecx\n1:\n\t" offsets "add %[stride], %[p]\n\tdec %%ecx\n\tjnz 1b\n\t" \
+                      : [p] "+r"(p), "+v"(a[0]), "+v"(a[1]), "+v"(a[2]), "+v"(a[3]), "+v"(a[4]), "+v"(a[5]), \
+                        "+v"(a[6]), "+v"(a[7]), "+v"(a[8]), "+v"(a[9]) \
+                      : [b] "v"(b), [rows] "i"(sizeof (streamedWeights) / (10 * sizeof (a[0]))), \
+                        [stride] "i"(10 * sizeof (a[0])) \
+                      : "ecx", "memory"); \
+    }
+
+__attribute__ ((target ("avx512f"))) void zmmStreamedMultiplyAdds()
+{
+    __m512 a[10] = {}, b = _mm512_set1_ps (1.0f);
+    SCORVANE_STREAM ("vfmadd231ps 0(%[p]), %[b], %1\n\tvfmadd231ps 64(%[p]), %[b], %2\n\t"
+                     "vfmadd231ps 128(%[p]), %[b], %3\n\tvfmadd231ps 192(%[p]), %[b], %4\n\t"
+                     "vfmadd231ps 256(%[p]), %[b], %5\n\tvfmadd231ps 320(%[p]), %[b], %6\n\t"
+                     "vfmadd231ps 384(%[p]), %[b], %7\n\tvfmadd231ps 448(%[p]), %[b], %8\n\t"
+                     "vfmadd231ps 512(%[p]), %[b], %9\n\tvfmadd231ps 576(%[p]), %[b], %10\n\t")
+}
+
+__attribute__ ((target ("avx2,fma"))) void ymmStreamedMultiplyAdds()
+{
+    __m256 a[10] = {}, b = _mm256_set1_ps (1.0f);
+    SCORVANE_STREAM ("vfmadd231ps 0(%[p]), %[b], %1\n\tvfmadd231ps 32(%[p]), %[b], %2\n\t"
+                     "vfmadd231ps 64(%[p]), %[b], %3\n\tvfmadd231ps 96(%[p]), %[b], %4\n\t"
+                     "vfmadd231ps 128(%[p]), %[b], %5\n\tvfmadd231ps 160(%[p]), %[b], %6\n\t"
+                     "vfmadd231ps 192(%[p]), %[b], %7\n\tvfmadd231ps 224(%[p]), %[b], %8\n\t"
+                     "vfmadd231ps 256(%[p]), %[b], %9\n\tvfmadd231ps 288(%[p]), %[b], %10\n\t")
+}
+#undef SCORVANE_STREAM
+
 double vectorOperationsPerSecond (void (*operations)())
 {
     return bestRate (vectorOperationsPerRun, operations, 300);
@@ -96,4 +136,21 @@ double MultiplyAddThroughput::vectorsPerCycle (LstmKernelPath path, double clock
 double MultiplyAddThroughput::perCycle (LstmKernelPath path, double clockHz)
 {
     return vectorsPerCycle (path, clockHz) * lanes (path);
+}
+
+double MultiplyAddThroughput::streamedVectorsPerCycle (LstmKernelPath path, double clockHz)
+{
+    if (clockHz <= 0.0 || scorvane::LstmKernel::forPath (path) == nullptr)
+        return 0.0;
+
+#if defined(__x86_64__)
+    switch (path)
+    {
+        case LstmKernelPath::avx512: return bestRate (streamedVectorsPerRun512, zmmStreamedMultiplyAdds, 300) / clockHz;
+        case LstmKernelPath::avx2: return bestRate (streamedVectorsPerRun256, ymmStreamedMultiplyAdds, 300) / clockHz;
+        case LstmKernelPath::sse2:
+        case LstmKernelPath::portable: return 0.0;
+    }
+#endif
+    return 0.0;
 }

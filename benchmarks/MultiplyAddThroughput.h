@@ -17,5 +17,12 @@ struct MultiplyAddThroughput
     /** The vectors (of the path's width) started per cycle. */
     static double vectorsPerCycle (scorvane::LstmKernelPath path, double clockHz);
 
+    /** Multiply-adds per cycle (in vectors) when each one takes its weight
+        from memory, streaming through a network's 26 KB of weights as a step
+        does: what the core's first-level cache can feed to the multiply-add
+        pipes. Where that is below vectorsPerCycle, it bounds a step that
+        reads each weight once. 0 where unmeasured (the SSE2 paths). */
+    static double streamedVectorsPerCycle (scorvane::LstmKernelPath path, double clockHz);
+
     static int lanes (scorvane::LstmKernelPath path) noexcept;
 };

@@ -2,7 +2,9 @@
 
 #include "neural/LstmKernel.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 // Names shared by the benchmarks and their summary.
 
@@ -40,3 +42,10 @@ inline scorvane::LstmKernelPath fastestKernelPath() { return scorvane::LstmKerne
 inline std::string networkStepName (const std::string& variant) { return "NetworkStep/" + variant; }
 inline std::string stereoStepName (const std::string& variant) { return "StereoStep/" + variant; }
 inline std::string pairedStereoStepName (const std::string& variant) { return "PairedStereoStep/" + variant; }
+
+/** The statistic the summary reads: on a shared machine the fastest
+    repetition is the one least disturbed. */
+inline double fastestRepetition (const std::vector<double>& times)
+{
+    return *std::min_element (times.begin(), times.end());
+}

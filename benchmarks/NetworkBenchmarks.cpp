@@ -142,10 +142,20 @@ void eigenNetworkStep (benchmark::State& state)
     runBlocks (state, [&] (auto& buffers) { reference->process (buffers[0].data(), buffers[0].data(), networkBlockSize); }, 1);
 }
 
-void stereoStep (benchmark::State& state)
+/** The right channel's network on the left one's weights, as in the processor's banks. */
+std::unique_ptr<RT_LSTM> sharingWeightsOf (const RT_LSTM& left, const LstmKernel& kernel)
 {
-    auto left = loadedNetwork (LstmKernel::fastest());
-    auto right = loadedNetwork (LstmKernel::fastest());
+    auto right = std::make_unique<RT_LSTM>();
+    right->useWeightsOf (left);
+    right->useKernel (kernel);
+    return right;
+}
+
+/** Both channels' networks of one model, one after the other. */
+void stereoStep (benchmark::State& state, const LstmKernel* kernel)
+{
+    auto left = loadedNetwork (*kernel);
+    auto right = sharingWeightsOf (*left, *kernel);
     runBlocks (state, [&] (auto& buffers)
     {
         left->process (buffers[0].data(), buffers[0].data(), networkBlockSize);
@@ -158,7 +168,7 @@ void stereoStep (benchmark::State& state)
 void pairedStereoStep (benchmark::State& state, const LstmKernel* kernel)
 {
     auto left = loadedNetwork (*kernel);
-    auto right = loadedNetwork (*kernel);
+    auto right = sharingWeightsOf (*left, *kernel);
     if (! left->hasSameWeightsAs (*right))
     {
         state.SkipWithError ("the two networks do not share weights; processPair would not pair them");
@@ -192,11 +202,6 @@ void loadDocument (benchmark::State& state)
     }
 }
 
-double fastestRepetition (const std::vector<double>& times)
-{
-    return *std::min_element (times.begin(), times.end());
-}
-
 benchmark::internal::Benchmark* withMinimum (benchmark::internal::Benchmark* benchmark)
 {
     return benchmark->ComputeStatistics ("min", fastestRepetition);
@@ -213,7 +218,9 @@ void registerNetworkBenchmarks()
             withMinimum (benchmark::RegisterBenchmark (networkStepName (kernelPathName (path)).c_str(), networkStep, kernel));
 
     withMinimum (benchmark::RegisterBenchmark (networkStepName (eigenName).c_str(), eigenNetworkStep));
-    withMinimum (benchmark::RegisterBenchmark (stereoStepName (kernelPathName (fastestKernelPath())).c_str(), stereoStep));
+    for (auto path : networkKernelPaths)
+        if (const auto* kernel = LstmKernel::forPath (path))
+            withMinimum (benchmark::RegisterBenchmark (stereoStepName (kernelPathName (path)).c_str(), stereoStep, kernel));
     withMinimum (benchmark::RegisterBenchmark (stereoStepName (eigenName).c_str(), eigenStereoStep));
     for (auto path : networkKernelPaths)
         if (const auto* kernel = LstmKernel::forPath (path))

@@ -71,6 +71,12 @@ void NetworkSummaryReporter::printMachine() const
                          path == LstmKernelPath::sse2 ? " as a multiply and an add" : ";");
     }
     std::printf ("\n");
+
+    std::printf ("  the same with each weight read from cache (a network's 26 KB, as a step streams them):");
+    for (auto path : networkKernelPaths)
+        if (const auto perCycle = machine.streamedMultiplyAddsPerCycle.at (path); perCycle > 0.0)
+            std::printf (" %s %.1f (%.2f vectors);", kernelPathName (path).c_str(), perCycle, perCycle / MultiplyAddThroughput::lanes (path));
+    std::printf ("\n");
 }
 
 void NetworkSummaryReporter::printStep (const std::string& label, const std::string& benchmarkName, LstmKernelPath path) const
@@ -79,16 +85,21 @@ void NetworkSummaryReporter::printStep (const std::string& label, const std::str
     if (time <= 0.0)
         return;
 
-    std::printf ("  %-34s %8.1f ns/sample  %6.0f cycles", label.c_str(), time, machine.cycles (time));
-    if (const auto floor = machine.floorNanoseconds (path); floor > 0.0)
-        std::printf ("  %6.0f-cycle floor  %5.2fx the floor", machine.floorCycles (path), time / floor);
+    const auto cycles = machine.cycles (time);
+    std::printf ("  %-34s %8.1f ns/sample  %6.0f cycles", label.c_str(), time, cycles);
+    if (const auto floor = machine.floorCycles (path); floor > 0.0)
+        std::printf ("  %5.2fx the %.0f-cycle floor", cycles / floor, floor);
+    if (const auto streamed = machine.streamedFloorCycles (path); streamed > 0.0)
+        std::printf ("  %5.2fx the %.0f-cycle streamed floor", cycles / streamed, streamed);
     std::printf ("\n");
 }
 
 void NetworkSummaryReporter::printSteps() const
 {
     std::printf ("\nNetwork step (LSTM 40 + dense, one input, state carried), CPU time, fastest repetition\n");
-    std::printf ("  floor: %.0f multiply-adds at the path's measured rate\n\n", MachineFigures::multiplyAddsPerStep);
+    std::printf ("  floor: %.0f multiply-adds at the path's measured rate; streamed floor: the same at the rate with\n"
+                 "  weights read from cache, which bounds one network's step (a pair reads each weight once for two)\n\n",
+                 MachineFigures::multiplyAddsPerStep);
 
     for (auto path : networkKernelPaths)
         printStep ("ours, " + kernelPathName (path) + dispatchedMark (path), networkStepName (kernelPathName (path)), path);
@@ -106,6 +117,8 @@ void NetworkSummaryReporter::printSteps() const
     if (const auto floor = machine.floorNanoseconds (fastestKernelPath()); fastest > 0.0 && floor > 0.0)
         std::printf ("  dispatched path against its floor: %.2fx  (target <= %.1fx: %s)\n",
                      fastest / floor, allowedTimesFloor, verdict (fastest / floor <= allowedTimesFloor));
+    if (const auto streamed = machine.streamedFloorCycles (fastestKernelPath()); fastest > 0.0 && streamed > 0.0)
+        std::printf ("  dispatched path against its streamed floor: %.2fx\n", machine.cycles (fastest) / streamed);
 }
 
 /** A two-channel benchmark: per stereo sample, per network step (half of it),
@@ -131,10 +144,13 @@ void NetworkSummaryReporter::printStereoSteps() const
         return;
 
     std::printf ("\nTwo channels, one model (left and right network per stereo sample)\n");
-    printStereoStep ("ours, one network after the other, " + dispatched, stereoStepName (dispatched));
     for (auto path : networkKernelPaths)
+    {
+        printStereoStep ("ours, one network after the other, " + kernelPathName (path) + dispatchedMark (path),
+                         stereoStepName (kernelPathName (path)));
         printStereoStep ("ours, paired on one weight stream, " + kernelPathName (path) + dispatchedMark (path),
                          pairedStereoStepName (kernelPathName (path)));
+    }
     printStereoStep ("Eigen reference, one after the other", stereoStepName (eigenName));
 
     // Pairing is chosen per path (LstmKernel::pairingIsFaster); it must pay
@@ -143,12 +159,12 @@ void NetworkSummaryReporter::printStereoSteps() const
     {
         const auto* kernel = LstmKernel::forPath (path);
         const auto paired = nanosecondsPerSample (pairedStereoStepName (kernelPathName (path)));
-        const auto single = nanosecondsPerSample (networkStepName (kernelPathName (path)));
-        if (kernel == nullptr || paired <= 0.0 || single <= 0.0)
+        const auto separate = nanosecondsPerSample (stereoStepName (kernelPathName (path)));
+        if (kernel == nullptr || paired <= 0.0 || separate <= 0.0)
             continue;
 
-        const auto gain = 2.0 * single / paired;
-        std::printf ("  %s: paired %.2fx the speed of two single steps; pairing %s here\n", kernelPathName (path).c_str(), gain,
+        const auto gain = separate / paired;
+        std::printf ("  %s: paired %.2fx the speed of one after the other; pairing %s here\n", kernelPathName (path).c_str(), gain,
                      kernel->pairingIsFaster ? (gain > 1.0 ? "chosen, and it pays off" : "chosen, and it does NOT pay off")
                                              : (gain > 1.0 ? "not chosen, though it would pay off" : "not chosen, rightly"));
     }

@@ -94,11 +94,11 @@ void runBlocks (benchmark::State& state, ChainSetting setting)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 void processBlockRealTimeFactor (benchmark::State& state) { runBlocks (state, {}); }
-BENCHMARK (processBlockRealTimeFactor)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockRealTimeFactor)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastestRepetition);
 
 // What the stages other than the networks cost together.
 void processBlockWithoutNetworks (benchmark::State& state) { runBlocks (state, { false, false }); }
-BENCHMARK (processBlockWithoutNetworks)->Arg (48000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockWithoutNetworks)->Arg (48000)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastestRepetition);
 
 // The equaliser's share of the chain: the same blocks while its settings glide.
 void processBlockWhileEqualiserGlides (benchmark::State& state) { runBlocks (state, { true, true }); }
