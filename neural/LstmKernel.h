@@ -41,9 +41,14 @@ struct LstmKernel
     void (*processResidualPair) (const LstmNetworkWeights<1>& weights, LstmState& left, LstmState& right,
                                  float* leftSamples, float* rightSamples, int numSamples) noexcept;
 
-    /** Whether processResidualPair beats two processResidual calls on this path.
-        Measured on Zen 4: yes with AVX-512 (about 7 %); with AVX2 and SSE2 the
-        pair was slower than two single calls, so those run the channels apart. */
+    /** Whether processResidualPair beats two processResidual calls on this
+        path, both channels on one shared copy of the weights (as the
+        processor runs them). Measured on a Sapphire Rapids class Xeon: no
+        path gains (AVX-512 0.96x, AVX2 0.92x): with one shared 26 KB copy in
+        the first-level cache, two single steps already reuse each weight. The
+        earlier gain on Zen 4 (about 7 % with AVX-512) was measured against two
+        separate copies of the weights, which that core's 32 KB cache cannot
+        hold together. */
     bool pairingIsFaster;
 
     /** The fastest path this CPU runs; the CPU is checked on the first call. */

@@ -36,7 +36,7 @@ const LstmKernel& avx512LstmKernel() noexcept
     using Kernel = VectorLstmKernel<Avx512Floats, Avx2Floats>;
     static constexpr LstmKernel kernel { LstmKernelPath::avx512, "AVX-512",
                                          &Kernel::forward<2>, &Kernel::processResidual,
-                                         &Kernel::processResidualPair, true };
+                                         &Kernel::processResidualPair, false };
     return kernel;
 }
 

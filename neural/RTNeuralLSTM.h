@@ -62,7 +62,7 @@ public:
         each network's state advances exactly as with its own process call,
         and the output is the same to the bit. When both hold the same weights
         (a model slot's two channels) and run the same kernel path, and that
-        path gains from it (AVX-512: about 7 %), one weight stream serves both;
+        path gains from it (LstmKernel::pairingIsFaster), one weight stream serves both;
         otherwise this makes two process calls. The arrays must not overlap. */
     static void processPair (RT_LSTM& left, RT_LSTM& right, float* leftSamples, float* rightSamples, int numSamples) noexcept;
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -199,6 +200,33 @@ TEST_P (LstmKernelPaths, aNanInputPoisonsTheStateAsInPytorchAndResetClearsIt)
     auto afterReset = input[0];
     kernel->processResidual (*networks.weights, networks.state, &afterReset, &afterReset, 1);
     EXPECT_EQ (afterReset, output[0]);
+}
+
+TEST_P (LstmKernelPaths, aPairedStepGivesEachStateExactlyWhatItsOwnStepsGive)
+{
+    // Chosen only where it measures faster (pairingIsFaster), but kept exact
+    // on every path, so that it can be chosen wherever a core gains from it.
+    NetworkUnderTest<1> networks (4);
+    const auto input = variedInput();
+    std::vector<float> pairLeft = input, pairRight (input.rbegin(), input.rend());
+    auto singleLeft = pairLeft, singleRight = pairRight;
+    LstmState pairLeftState, pairRightState, singleLeftState, singleRightState;
+
+    const int blockSizes[] = { 1, 64, 0, 333, 512 };
+    for (std::size_t start = 0, block = 0; start < input.size(); ++block)
+    {
+        const auto n = static_cast<int> (std::min<std::size_t> (static_cast<std::size_t> (blockSizes[block % std::size (blockSizes)]),
+                                                                input.size() - start));
+        kernel->processResidualPair (*networks.weights, pairLeftState, pairRightState,
+                                     pairLeft.data() + start, pairRight.data() + start, n);
+        kernel->processResidual (*networks.weights, singleLeftState, singleLeft.data() + start, singleLeft.data() + start, n);
+        kernel->processResidual (*networks.weights, singleRightState, singleRight.data() + start, singleRight.data() + start, n);
+        start += static_cast<std::size_t> (n);
+    }
+
+    const auto bytes = input.size() * sizeof (float);
+    EXPECT_EQ (0, std::memcmp (pairLeft.data(), singleLeft.data(), bytes)) << "left";
+    EXPECT_EQ (0, std::memcmp (pairRight.data(), singleRight.data(), bytes)) << "right";
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryCompiledPath, LstmKernelPaths, kernelPaths::all(), kernelPaths::name);
