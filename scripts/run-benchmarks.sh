@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (own build directory, portable flags as
-# shipped) and runs them: the network step for every instruction-set path and
-# the Eigen reference, two channels, and loading a model document, followed
-# by a summary. The machine may be shared, so each benchmark is repeated and
-# the summary uses the fastest repetition. Extra arguments go to the program
+# shipped) and runs them: first the machine's own figures (core clock,
+# multiply-add rates), then the network step for every instruction-set path
+# and the Eigen reference, two channels, the whole chain, creating and
+# preparing instances, followed by a summary against the measured floors.
+# The machine may be shared, so each benchmark is repeated and the summary
+# uses the fastest repetition; pin it to a quiet core for steadier figures
+# (taskset -c N). Extra arguments go to the program
 # (e.g. --benchmark_filter=NetworkStep).
 set -euo pipefail
 
