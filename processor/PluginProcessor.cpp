@@ -100,7 +100,9 @@ bool ZorudadadAudioProcessor::hasEditor() const { return true; }
 int ZorudadadAudioProcessor::getNumPrograms() { return 1; }
 int ZorudadadAudioProcessor::getCurrentProgram() { return 0; }
 void ZorudadadAudioProcessor::setCurrentProgram (int) {}
-const juce::String ZorudadadAudioProcessor::getProgramName (int) { return {}; }
+// The one program is the plug-in's current state; hosts list it by name, and
+// "Default" is what the presets call the state a new instance starts with.
+const juce::String ZorudadadAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void ZorudadadAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void ZorudadadAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
