@@ -3,9 +3,9 @@
 #include <cstddef>
 
 /** Bounds on a state block, far beyond any state this plug-in writes (about
-    1.2 kB: a root, 24 parameter nodes, 50 properties), small enough that
-    reading any block within them takes well under a millisecond and a few
-    hundred kilobytes of memory. */
+    1.1 kB: a root, 24 parameter nodes, 50 properties), small enough that
+    loading any block within them takes a few milliseconds and a few hundred
+    kilobytes of memory (the costliest are measured in StateBlockBenchmark). */
 struct StateBlockLimits
 {
     static constexpr std::size_t maximumBytes = 64 * 1024;
