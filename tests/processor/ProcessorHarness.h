@@ -186,12 +186,19 @@ public:
 
     void release() const { owned->releaseResources(); }
 
-    /** One host block, processed in place. */
+    /** One host block, processed in place (or passed through the processor's
+        bypass while the host bypasses it). */
     void process (juce::AudioBuffer<float>& block) const
     {
         juce::MidiBuffer midi;
-        owned->processBlock (block, midi);
+        if (hostBypasses)
+            owned->processBlockBypassed (block, midi);
+        else
+            owned->processBlock (block, midi);
     }
+
+    /** As a host's bypass switch: from now on blocks go to processBlockBypassed. */
+    void setHostBypass (bool shouldBypass) { hostBypasses = shouldBypass; }
 
     /** Feeds the signal in consecutive host blocks whose sizes cycle through
         blockSizes, each block referring into the output as a host's buffer
@@ -228,4 +235,5 @@ public:
 
 private:
     std::unique_ptr<ZorudadadAudioProcessor> owned;
+    bool hostBypasses = false;
 };
