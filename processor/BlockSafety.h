@@ -17,8 +17,9 @@ namespace BlockSafety
     overflow on it. */
 inline constexpr float largestInputSample = 1000.0f;
 
-/** Replaces samples that are not finite by 0 and holds the rest within
-    +-largestInputSample. Returns true when it changed any sample. */
+/** Replaces samples that are not finite, and subnormal ones, by 0 and holds
+    the rest within +-largestInputSample. Returns true when it changed any
+    sample (a subnormal one may not count). */
 inline bool makeInputSafe (juce::AudioBuffer<float>& buffer) noexcept
 {
     auto changed = false;
@@ -28,9 +29,10 @@ inline bool makeInputSafe (juce::AudioBuffer<float>& buffer) noexcept
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const auto x = data[i];
-            const auto finite = std::abs (x) <= std::numeric_limits<float>::max();
+            const auto magnitude = std::abs (x);
+            const auto normal = magnitude <= std::numeric_limits<float>::max() && magnitude >= std::numeric_limits<float>::min();
             const auto held = std::min (std::max (x, -largestInputSample), largestInputSample);
-            const auto safe = finite ? held : 0.0f;
+            const auto safe = normal ? held : 0.0f;
             changed |= ! (safe == x);
             data[i] = safe;
         }
@@ -38,12 +40,14 @@ inline bool makeInputSafe (juce::AudioBuffer<float>& buffer) noexcept
     return changed;
 }
 
-/** True when every sample of every channel is a finite number. */
-inline bool isFinite (const juce::AudioBuffer<float>& buffer) noexcept
+/** True when every sample is finite and below 2^exponentLimit in magnitude.
+    Checks only the exponent bits (an exponent of all ones is an infinity or
+    not a number), so the pass vectorises. */
+inline bool isWithinMagnitude (const juce::AudioBuffer<float>& buffer, int exponentLimit) noexcept
 {
-    // An exponent of all ones is an infinity or not a number.
     constexpr std::uint32_t exponentBits = 0x7f800000u;
-    std::uint32_t nonFinite = 0;
+    const auto limitBits = (std::uint32_t) (127 + exponentLimit) << 23;
+    std::uint32_t outside = 0;
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         const auto* data = buffer.getReadPointer (channel);
@@ -51,10 +55,24 @@ inline bool isFinite (const juce::AudioBuffer<float>& buffer) noexcept
         {
             std::uint32_t bits;
             std::memcpy (&bits, data + i, sizeof (bits));
-            nonFinite |= (bits & exponentBits) == exponentBits;
+            outside |= (bits & exponentBits) >= limitBits;
         }
     }
-    return nonFinite == 0;
+    return outside == 0;
+}
+
+/** No real signal inside the chain comes near 2^24 (about +144 dBFS): from
+    entry samples of at most +-1000, the gains and boosts up to the make-up
+    reach about 1e6. Anything beyond is a stage gone wrong. */
+inline bool holdsARealSignal (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    return isWithinMagnitude (buffer, 24);
+}
+
+/** Every sample finite (any magnitude). */
+inline bool isFinite (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    return isWithinMagnitude (buffer, 128);
 }
 
 /** RMS of one channel over the whole block, squares and sum in double

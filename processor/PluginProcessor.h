@@ -156,6 +156,7 @@ private:
     // Sized by preparation so that a block never allocates.
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> inputCopy;
+    DcBlockingFilter inputLevelFilter;
 
     BypassDelay bypassDelay;
 

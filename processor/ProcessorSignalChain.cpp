@@ -83,6 +83,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     dryBuffer.setSize (numOutputs, bufferSize);
     inputCopy.setSize (getTotalNumInputChannels(), bufferSize);
+    inputLevelFilter.prepare (sampleRate, getTotalNumInputChannels());
 
     if (auto* left = modelChangeCycle.getActiveModelLeft())
         left->reset();
@@ -194,6 +195,11 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     }
     bypassDelay.remember (buffer);
 
+    // The make-up compares the input with what the chain can pass: without
+    // the 10 Hz high-pass that the processed signal went through, DC (which
+    // leaves the chain as silence) would read as a level to make up.
+    inputLevelFilter.process (inputCopy);
+
     typeCompensationDb = ModelChangeCycle::compensationDbFor (snapshot.types);
     modelChangeCycle.detect (snapshot.types);
 
@@ -226,9 +232,10 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
                             snapshot.lowShelfFrequency, snapshot.highBellFrequency });
     equaliser.process (buffer, numChannelsToProcess);
 
-    // Checked before the fade, which could silence it for a while: a value that
-    // is not finite here has entered a stage's state, which must not keep it.
-    if (! BlockSafety::isFinite (buffer))
+    // Checked before the fade, which could silence it for a while: a value
+    // that is not finite, or absurdly large, here has entered a stage's state,
+    // which must not keep it.
+    if (! BlockSafety::holdsARealSignal (buffer))
     {
         buffer.clear();
         restartWetPath();

@@ -102,6 +102,12 @@ public:
                                std::unique_ptr<ZorudadadAudioProcessor> processorToDrive = nullptr)
         : owned (processorToDrive != nullptr ? std::move (processorToDrive) : std::make_unique<ZorudadadAudioProcessor>())
     {
+        setLayout (layout);
+    }
+
+    /** As a host changes the layout: call it while the processor is released. */
+    void setLayout (Layout layout) const
+    {
         const auto set = layout == Layout::mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         juce::AudioProcessor::BusesLayout buses;
         buses.inputBuses.add (set);
