@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <complex>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -711,3 +712,165 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
                               return std::to_string ((int) std::get<0> (testCase.param)) + "Hz_"
                                      + std::to_string (std::get<1> (testCase.param));
                           });
+
+//==============================================================================
+// The stages inside the chain, against their analytic shapes
+
+namespace
+{
+/** A chain whose only non-linear part is what the test switches on: pass-through
+    networks, no oversampling (96 kHz), AUTOGAIN off so that the make-up is the
+    drive (1.0) and the output level 1.0 + 0.5. */
+void makeLinearChain (const ProcessorHarness& harness)
+{
+    harness.makeTypesPassThrough();
+    harness.setParameter ("AGButton", 0.0f);
+    harness.setParameter ("driveKnob", 1.0f);
+}
+
+constexpr double linearChainGain = 1.5;
+
+/** Level of a sine after it has run through the chain for `seconds`, over the last half second. */
+double chainGainAt (const ProcessorHarness& harness, double frequency, double sampleRate, double amplitude, double seconds = 1.2)
+{
+    const auto numSamples = (int) (seconds * sampleRate);
+    const auto input = signals::sine (2, numSamples, frequency, sampleRate, amplitude);
+    const auto output = harness.run (input, 512);
+    const auto half = (int) (0.5 * sampleRate);
+    return rms (output, 0, numSamples - half, half) / rms (input, 0, numSamples - half, half);
+}
+
+/** Bilinear second-order Butterworth at fc (prewarped there), high- or low-pass. */
+double butterworthGain (double frequency, double cutoff, double sampleRate, bool highPass)
+{
+    const auto ratio = std::tan (juce::MathConstants<double>::pi * frequency / sampleRate)
+                       / std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    return (highPass ? ratio * ratio : 1.0) / std::sqrt (1.0 + std::pow (ratio, 4.0));
+}
+
+/** The analog low shelf and bell, bilinear-mapped with prewarping at the cutoff. */
+double bandGain (double frequency, double cutoff, double q, double gainDb, bool shelf, double sampleRate)
+{
+    using Complex = std::complex<double>;
+    const auto gain = std::pow (10.0, gainDb / 20.0);
+    const auto a = std::sqrt (gain);
+    const auto warped = [&] (double f) { return std::tan (juce::MathConstants<double>::pi * f / sampleRate); };
+
+    if (shelf)
+    {
+        // Corner at cutoff / sqrt(A) in the prototype, so the transition centres on the cutoff.
+        const Complex s (0.0, warped (frequency) / (warped (cutoff) / std::sqrt (a)));
+        const auto k = 1.0 / q;
+        const auto denominator = s * s + k * s + 1.0;
+        return std::abs (1.0 + k * (a - 1.0) * s / denominator + (gain - 1.0) / denominator);
+    }
+
+    const Complex s (0.0, warped (frequency) / warped (cutoff));
+    const auto k = 1.0 / (q * a);
+    return std::abs (1.0 + k * (gain - 1.0) * s / (s * s + k * s + 1.0));
+}
+} // namespace
+
+TEST (SignalChainStages, theEqualiserInsideTheChainHasItsAnalyticResponse)
+{
+    constexpr double sampleRate = 96000.0;
+    constexpr double lowShelfDb = 9.0, midDb = -12.0, highDb = 6.0, lowFrequency = 240.0, highFrequency = 8000.0;
+
+    for (const auto frequency : { 60.0, 240.0, 1000.0, 3000.0, 8000.0, 15000.0 })
+    {
+        ProcessorHarness harness;
+        makeLinearChain (harness);
+        harness.setParameter ("LFKnob", (float) lowShelfDb);
+        harness.setParameter ("MFKnob", (float) midDb);
+        harness.setParameter ("HFKnob", (float) highDb);
+        harness.setParameter ("LFFreqKnob", (float) lowFrequency);
+        harness.setParameter ("HFFreqKnob", (float) highFrequency);
+        harness.prepare (sampleRate, 512);
+
+        const auto expected = linearChainGain * bandGain (frequency, lowFrequency, 0.3, lowShelfDb, true, sampleRate)
+                              * bandGain (frequency, 1000.0, 0.2, midDb, false, sampleRate)
+                              * bandGain (frequency, highFrequency, 0.3, highDb, false, sampleRate)
+                              * butterworthGain (frequency, 10.0, sampleRate, true)
+                              * butterworthGain (frequency, 20000.0, sampleRate, false);
+
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (chainGainAt (harness, frequency, sampleRate, 0.1)),
+                     juce::Decibels::gainToDecibels (expected), 0.05)
+            << frequency << " Hz";
+    }
+}
+
+TEST (SignalChainStages, theSoftClipperFollowsItsCurveScaledByTheReciprocalOfDust)
+{
+    // A 100 Hz sine through x -> softClip (S x) / S: its RMS, computed here in
+    // double precision, is what the chain's output carries (the filters pass
+    // 100 Hz and its audible harmonics within 0.01 dB).
+    constexpr double sampleRate = 96000.0;
+    for (const auto dust : { 0.2, 1.0, 4.0, 20.0 })
+    {
+        for (const auto amplitude : { 0.05, 0.5, 1.0 })
+        {
+            ProcessorHarness harness;
+            makeLinearChain (harness);
+            harness.setParameter ("smButton", 1.0f);
+            harness.setParameter ("SdriveKnob", (float) dust);
+            harness.prepare (sampleRate, 512);
+
+            double sum = 0.0;
+            constexpr int points = 96000;
+            for (int i = 0; i < points; ++i)
+            {
+                const auto x = amplitude * std::sin (signals::twoPi * i / points);
+                const auto shaped = dust * x / std::sqrt (dust * x * dust * x + 1.0) / dust;
+                sum += shaped * shaped;
+            }
+            const auto expected = linearChainGain * std::sqrt (sum / points) / (amplitude / std::sqrt (2.0));
+
+            EXPECT_NEAR (juce::Decibels::gainToDecibels (chainGainAt (harness, 100.0, sampleRate, amplitude)),
+                         juce::Decibels::gainToDecibels (expected), 0.02)
+                << "Dust " << dust << ", amplitude " << amplitude;
+        }
+    }
+}
+
+TEST (SignalChainStages, theDriveIndicatorMeasuresAfterTheDriveAndTheOutputFiltersAndBeforeTheEqualiser)
+{
+    // Stages after the measuring point (equaliser, mix, output level and
+    // trim, AUTOGAIN) leave the indicator exactly as it was; the input trim
+    // and the soft clipper, before it, move it.
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        float value;
+        bool moves;
+    };
+    const Case cases[] = {
+        { "equaliser", "MFKnob", 15.0f, false },     { "dry mix", "drymixKnob", 30.0f, false },
+        { "output level", "outPKnob", 0.2f, false }, { "output trim", "outtrimKnob", -9.0f, false },
+        { "AUTOGAIN", "AGButton", 0.0f, false },     { "input trim", "intrimKnob", 9.0f, true },
+        { "soft clipper", "smButton", 1.0f, true },
+    };
+
+    const auto indicatorAfterASecond = [] (const char* id, float value) {
+        ProcessorHarness harness;
+        if (id != nullptr)
+            harness.setParameter (id, value);
+        harness.setParameter ("SdriveKnob", 20.0f);
+        harness.setParameter ("driveKnob", 1.0f);
+        harness.prepare (48000.0, 512);
+        harness.run (signals::sine (2, 48000, 440.0, 48000.0, 0.5), 512);
+        return harness.processor().driveIndicator.load();
+    };
+
+    const auto reference = indicatorAfterASecond (nullptr, 0.0f);
+    ASSERT_GT (reference, 0.0f);
+    ASSERT_LT (reference, 1.0f);
+    for (const auto& c : cases)
+    {
+        const auto value = indicatorAfterASecond (c.id, c.value);
+        if (c.moves)
+            EXPECT_NE (value, reference) << c.name;
+        else
+            EXPECT_EQ (value, reference) << c.name;
+    }
+}
