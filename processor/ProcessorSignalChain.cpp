@@ -10,8 +10,6 @@ namespace
 {
 constexpr int warmUpSamples = 5000;
 constexpr float meterScale = 7.0f;
-
-
 constexpr double lowPassFrequency = 20000.0;
 
 using BlockSafety::channelRms;
