@@ -24,6 +24,15 @@ void Equaliser::release() noexcept
     }
 }
 
+void Equaliser::restart() noexcept
+{
+    for (auto* filter : { &lowShelfFilter, &midBellFilter, &highBellFilter })
+        filter->reset();
+
+    for (auto* smoother : allSmoothers())
+        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
+}
+
 void Equaliser::setTargets (const Settings& settings) noexcept
 {
     lowGainSmoother.setTargetValue (settings.lowGain);

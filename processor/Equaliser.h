@@ -29,6 +29,9 @@ public:
         next step reaches. */
     void release() noexcept;
 
+    /** After a fault: clears the filters and ends every glide at its target. */
+    void restart() noexcept;
+
     void setTargets (const Settings& settings) noexcept;
     void process (juce::AudioBuffer<float>& buffer, int numChannelsToProcess) noexcept;
 

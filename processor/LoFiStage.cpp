@@ -1,5 +1,7 @@
 #include "processor/LoFiStage.h"
 
+#include "processor/AudioBandLimit.h"
+
 #include <cmath>
 
 void LoFiStage::prepare (double sampleRate)
@@ -8,11 +10,12 @@ void LoFiStage::prepare (double sampleRate)
     sampleReducerRight.prepare (sampleRate);
 
     // Each filter gets its own coefficient object here; every block rewrites it in place.
+    const auto cutoff = (float) lowPassCutoffBelowHalfTheRate (20000.0, sampleRate);
     for (auto* filter : { &loFiFilterLeft, &loFiFilterRight })
     {
         filter->reset();
         filter->coefficients = new juce::dsp::IIR::Coefficients<float> (
-            juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, 20000.0f));
+            juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderLowPass (sampleRate, cutoff));
     }
 }
 

@@ -33,56 +33,60 @@ void ZorudadadAudioProcessor::loadJsons()
 void ZorudadadAudioProcessor::cacheParameterValues()
 {
     namespace ID = ParameterIDs;
-    const auto raw = [this] (const char* id) { return parameterTree->getRawParameterValue (id); };
+    const auto guarded = [this] (const char* id) {
+        const auto range = parameterTree->getParameterRange (id);
+        const auto defaultValue = range.convertFrom0to1 (parameterTree->getParameter (id)->getDefaultValue());
+        return GuardedParameterValue { parameterTree->getRawParameterValue (id), range.start, range.end, defaultValue };
+    };
 
-    parameters.outputTrim = raw (ID::outputTrim);
-    parameters.inputTrim = raw (ID::inputTrim);
-    parameters.dryMix = raw (ID::dryMix);
-    parameters.drive = raw (ID::drive);
-    parameters.loFi = raw (ID::loFi);
-    parameters.dust = raw (ID::dust);
-    parameters.lowShelfGain = raw (ID::lowShelfGain);
-    parameters.midBellGain = raw (ID::midBellGain);
-    parameters.highBellGain = raw (ID::highBellGain);
-    parameters.lowShelfFrequency = raw (ID::lowShelfFrequency);
-    parameters.highBellFrequency = raw (ID::highBellFrequency);
-    parameters.power = raw (ID::power);
-    parameters.softClipOn = raw (ID::softClipOn);
-    parameters.loFiOn = raw (ID::loFiOn);
-    parameters.autoGain = raw (ID::autoGain);
-    parameters.outputLevel = raw (ID::outputLevel);
+    parameters.outputTrim = guarded (ID::outputTrim);
+    parameters.inputTrim = guarded (ID::inputTrim);
+    parameters.dryMix = guarded (ID::dryMix);
+    parameters.drive = guarded (ID::drive);
+    parameters.loFi = guarded (ID::loFi);
+    parameters.dust = guarded (ID::dust);
+    parameters.lowShelfGain = guarded (ID::lowShelfGain);
+    parameters.midBellGain = guarded (ID::midBellGain);
+    parameters.highBellGain = guarded (ID::highBellGain);
+    parameters.lowShelfFrequency = guarded (ID::lowShelfFrequency);
+    parameters.highBellFrequency = guarded (ID::highBellFrequency);
+    parameters.power = guarded (ID::power);
+    parameters.softClipOn = guarded (ID::softClipOn);
+    parameters.loFiOn = guarded (ID::loFiOn);
+    parameters.autoGain = guarded (ID::autoGain);
+    parameters.outputLevel = guarded (ID::outputLevel);
     for (size_t type = 0; type < parameters.types.size(); ++type)
-        parameters.types[type] = raw (ID::types[type]);
+        parameters.types[type] = guarded (ID::types[type]);
 }
 
-ZorudadadAudioProcessor::ParameterSnapshot ZorudadadAudioProcessor::CachedParameters::read() const noexcept
+ZorudadadAudioProcessor::ParameterSnapshot ZorudadadAudioProcessor::CachedParameters::read() noexcept
 {
-    const auto isOn = [] (const std::atomic<float>* value) { return value->load() != 0.0f; };
-    const auto gainOf = [] (const std::atomic<float>* decibels) { return std::pow (10.0f, decibels->load() / 20.0f); };
+    const auto isOn = [] (GuardedParameterValue& value) { return value.read() != 0.0f; };
+    const auto gainOf = [] (GuardedParameterValue& decibels) { return std::pow (10.0f, decibels.read() / 20.0f); };
 
     ParameterSnapshot snapshot {};
-    snapshot.outputTrimDb = outputTrim->load();
-    snapshot.inputTrimDb = inputTrim->load();
-    snapshot.dryMix = dryMix->load();
-    snapshot.drive = drive->load();
-    snapshot.loFi = loFi->load();
-    snapshot.dust = dust->load();
+    snapshot.outputTrimDb = outputTrim.read();
+    snapshot.inputTrimDb = inputTrim.read();
+    snapshot.dryMix = dryMix.read();
+    snapshot.drive = drive.read();
+    snapshot.loFi = loFi.read();
+    snapshot.dust = dust.read();
     snapshot.lowShelfGain = gainOf (lowShelfGain);
     snapshot.midBellGain = gainOf (midBellGain);
     snapshot.highBellGain = gainOf (highBellGain);
-    snapshot.lowShelfFrequency = lowShelfFrequency->load();
-    snapshot.highBellFrequency = highBellFrequency->load();
+    snapshot.lowShelfFrequency = lowShelfFrequency.read();
+    snapshot.highBellFrequency = highBellFrequency.read();
     snapshot.power = isOn (power);
     snapshot.softClipOn = isOn (softClipOn);
     snapshot.loFiOn = isOn (loFiOn);
     snapshot.autoGain = isOn (autoGain);
-    snapshot.outputLevel = outputLevel->load();
+    snapshot.outputLevel = outputLevel.read();
     for (size_t type = 0; type < types.size(); ++type)
         snapshot.types[type] = isOn (types[type]);
     return snapshot;
 }
 
-ModelChangeCycle::TypeStates ZorudadadAudioProcessor::currentTypeStates() const noexcept
+ModelChangeCycle::TypeStates ZorudadadAudioProcessor::currentTypeStates() noexcept
 {
     return parameters.read().types;
 }

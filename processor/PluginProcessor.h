@@ -2,7 +2,10 @@
 
 #include "neural/RTNeuralLSTM.h"
 #include "processor/AutoGainMeasurement.h"
+#include "processor/BypassDelay.h"
+#include "processor/DcBlockingFilter.h"
 #include "processor/DriveIndicatorReading.h"
+#include "processor/GuardedParameterValue.h"
 #include "processor/Equaliser.h"
 #include "processor/HalfBandOversampler.h"
 #include "processor/LoFiStage.h"
@@ -42,6 +45,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** The host's bypass: the input delayed by the reported latency, as with the power off. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -92,27 +99,17 @@ private:
         ModelChangeCycle::TypeStates types;
     };
 
+    /** The raw values behind the parameters, each guarded against values that
+        are not finite or out of range. */
     struct CachedParameters
     {
-        std::atomic<float>* outputTrim = nullptr;
-        std::atomic<float>* inputTrim = nullptr;
-        std::atomic<float>* dryMix = nullptr;
-        std::atomic<float>* drive = nullptr;
-        std::atomic<float>* loFi = nullptr;
-        std::atomic<float>* dust = nullptr;
-        std::atomic<float>* lowShelfGain = nullptr;
-        std::atomic<float>* midBellGain = nullptr;
-        std::atomic<float>* highBellGain = nullptr;
-        std::atomic<float>* lowShelfFrequency = nullptr;
-        std::atomic<float>* highBellFrequency = nullptr;
-        std::atomic<float>* power = nullptr;
-        std::atomic<float>* softClipOn = nullptr;
-        std::atomic<float>* loFiOn = nullptr;
-        std::atomic<float>* autoGain = nullptr;
-        std::atomic<float>* outputLevel = nullptr;
-        std::array<std::atomic<float>*, ParameterIDs::numTypes> types {};
+        GuardedParameterValue outputTrim, inputTrim, dryMix, drive, loFi, dust;
+        GuardedParameterValue lowShelfGain, midBellGain, highBellGain;
+        GuardedParameterValue lowShelfFrequency, highBellFrequency;
+        GuardedParameterValue power, softClipOn, loFiOn, autoGain, outputLevel;
+        std::array<GuardedParameterValue, ParameterIDs::numTypes> types {};
 
-        ParameterSnapshot read() const noexcept;
+        ParameterSnapshot read() noexcept;
     };
 
     using FilterDuplicator = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
@@ -120,15 +117,20 @@ private:
     void loadJsons();
     static juce::AudioProcessorValueTreeState::ParameterLayout generateLayout();
     void cacheParameterValues();
-    ModelChangeCycle::TypeStates currentTypeStates() const noexcept;
+    ModelChangeCycle::TypeStates currentTypeStates() noexcept;
 
     void runWarmUp (int maximumBlockSize);
+    template <typename BlockProcessor>
+    void inPiecesOfPreparedSize (juce::AudioBuffer<float>& buffer, BlockProcessor&& processPiece) noexcept;
     void processPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
-    void bypassBlock() noexcept;
+    void bypassPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void restMetersAndIndicator() noexcept;
+    void restartWetPath() noexcept;
+    void restartOutputGains() noexcept;
     void applyEntryGains (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
     void applySoftClipper (juce::dsp::AudioBlock<float>& oversampled, float dust) noexcept;
     void runNetworks (juce::dsp::AudioBlock<float>& oversampled, float drive) noexcept;
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot, bool measurable) noexcept;
     void publishMeterLevels (const juce::AudioBuffer<float>& buffer) noexcept;
 
     CachedParameters parameters;
@@ -137,7 +139,8 @@ private:
     float (*softClipShapeLeft) (float) = nullptr;
     float (*softClipShapeRight) (float) = nullptr;
 
-    FilterDuplicator dcBlock, lowPass;
+    DcBlockingFilter dcBlock;
+    FilterDuplicator lowPass;
     juce::dsp::Gain<float> driveGain, inputTrimGain, outputTrimGain, dryGain, wetGain, outputGain, makeupGain;
 
     LoFiStage loFiStage;
@@ -155,6 +158,9 @@ private:
     // Sized by preparation so that a block never allocates.
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> inputCopy;
+    DcBlockingFilter inputLevelFilter;
+
+    BypassDelay bypassDelay;
 
     DriveIndicatorReading driveIndicatorReading;
     float driveCurve = 2.0f;

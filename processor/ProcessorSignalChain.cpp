@@ -1,26 +1,18 @@
 // Preparation, release and the per-block signal chain of the processor.
 #include "processor/PluginProcessor.h"
 
+#include "processor/AudioBandLimit.h"
+#include "processor/BlockSafety.h"
+
 #include <cmath>
 
 namespace
 {
 constexpr int warmUpSamples = 5000;
 constexpr float meterScale = 7.0f;
-
-// The 20 kHz low-pass only removes content above the audio band. Where 20 kHz
-// is not below half the rate there is none, and the design needs a cutoff
-// under half the rate: use 49 % of the rate there (from about 40.8 kHz down).
 constexpr double lowPassFrequency = 20000.0;
-constexpr double highestLowPassFraction = 0.49;
 
-/** RMS of one channel over the whole block; 0 for a channel the block lacks. */
-float channelRms (const juce::AudioBuffer<float>& buffer, int channel) noexcept
-{
-    if (channel >= buffer.getNumChannels())
-        return 0.0f;
-    return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
-}
+using BlockSafety::channelRms;
 
 /** Mean over channels 0..numChannels-1 of each channel's RMS. */
 float meanRms (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
@@ -32,19 +24,6 @@ float meanRms (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
     for (int channel = 0; channel < numChannels; ++channel)
         sum += channelRms (buffer, channel);
     return sum / (float) numChannels;
-}
-
-/** A NaN or infinity from the host would otherwise stay in the networks' and
-    filters' state for good. */
-void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* data = buffer.getWritePointer (channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
-    }
 }
 
 template <typename Processor>
@@ -65,12 +44,11 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     preparedBlockSize = bufferSize;
     preparedNumChannels = numOutputs;
 
-    *dcBlock.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 10.0f);
     *lowPass.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
-        sampleRate, (float) std::min (lowPassFrequency, sampleRate * highestLowPassFraction));
+        sampleRate, (float) lowPassCutoffBelowHalfTheRate (lowPassFrequency, sampleRate));
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) bufferSize, (juce::uint32) numOutputs };
-    dcBlock.prepare (spec);
+    dcBlock.prepare (sampleRate, numOutputs);
     lowPass.prepare (spec);
 
     loFiStage.prepare (sampleRate);
@@ -104,6 +82,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     dryBuffer.setSize (numOutputs, bufferSize);
     inputCopy.setSize (getTotalNumInputChannels(), bufferSize);
+    inputLevelFilter.prepare (sampleRate, getTotalNumInputChannels());
 
     if (auto* left = modelChangeCycle.getActiveModelLeft())
         left->reset();
@@ -111,6 +90,8 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
         right->reset();
 
     setLatencySamples ((int) wetOversampler->getLatencyInSamples());
+    bypassDelay.prepare (numOutputs, getLatencySamples());
+    autoGainMeasurement.discardNonFiniteState();
 
     equaliser.prepare (sampleRate, numOutputs);
     loFiStage.reset();
@@ -149,13 +130,30 @@ void ZorudadadAudioProcessor::releaseResources()
 }
 
 //==============================================================================
-void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     if (! isPrepared)
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    inPiecesOfPreparedSize (buffer, [this] (auto& piece) { processPreparedBlock (piece); });
+}
 
+void ZorudadadAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (! isPrepared)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    inPiecesOfPreparedSize (buffer, [this] (auto& piece) {
+        BlockSafety::makeInputSafe (piece);
+        bypassPreparedBlock (piece);
+    });
+}
+
+template <typename BlockProcessor>
+void ZorudadadAudioProcessor::inPiecesOfPreparedSize (juce::AudioBuffer<float>& buffer, BlockProcessor&& processPiece) noexcept
+{
     // A host that hands over more channels than it prepared for gets the
     // prepared ones processed and the rest silent.
     if (buffer.getNumChannels() > preparedNumChannels)
@@ -165,14 +163,14 @@ void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
         juce::AudioBuffer<float> preparedChannels (buffer.getArrayOfWritePointers(), preparedNumChannels,
                                                    buffer.getNumSamples());
-        processBlock (preparedChannels, midi);
+        inPiecesOfPreparedSize (preparedChannels, processPiece);
         return;
     }
 
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= preparedBlockSize)
     {
-        processPreparedBlock (buffer);
+        processPiece (buffer);
         return;
     }
 
@@ -181,7 +179,7 @@ void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
                                         start, std::min (preparedBlockSize, numSamples - start));
-        processPreparedBlock (piece);
+        processPiece (piece);
     }
 }
 
@@ -194,7 +192,8 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     for (auto channel = numInputs; channel < std::min (numOutputs, buffer.getNumChannels()); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
-    replaceNonFiniteSamples (buffer);
+    // What an upstream plug-in that is blowing up sends never enters the chain.
+    const auto inputWasRepaired = BlockSafety::makeInputSafe (buffer);
     inputCopy.makeCopyOf (buffer, true);
 
     const auto snapshot = parameters.read();
@@ -203,9 +202,15 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
 
     if (! snapshot.power)
     {
-        bypassBlock();
+        bypassPreparedBlock (buffer);
         return;
     }
+    bypassDelay.remember (buffer);
+
+    // The make-up compares the input with what the chain can pass: without
+    // the 10 Hz high-pass that the processed signal went through, DC (which
+    // leaves the chain as silence) would read as a level to make up.
+    inputLevelFilter.process (inputCopy);
 
     typeCompensationDb = ModelChangeCycle::compensationDbFor (snapshot.types);
     modelChangeCycle.detect (snapshot.types);
@@ -229,7 +234,7 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     wetOversampler->processSamplesDown (wetBlock);
     dryOversampler->processSamplesDown (dryBlock);
 
-    processInPlace (dcBlock, buffer);
+    dcBlock.process (buffer);
     processInPlace (lowPass, buffer);
 
     outputRms = meanRms (buffer, numInputs);
@@ -239,14 +244,37 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
                             snapshot.lowShelfFrequency, snapshot.highBellFrequency });
     equaliser.process (buffer, numChannelsToProcess);
 
+    // Checked before the fade, which could silence it for a while: a value
+    // that is not finite, or absurdly large, here has entered a stage's state,
+    // which must not keep it.
+    if (! BlockSafety::holdsARealSignal (buffer))
+    {
+        buffer.clear();
+        restartWetPath();
+    }
+
+    const auto changingType = modelChangeCycle.getRemainingBlocks() > 0;
     if (modelChangeCycle.applyFadeStep (buffer))
         dcBlock.reset(); // the new networks start from a clean high-pass
 
-    applyOutputStage (buffer, snapshot);
+    applyOutputStage (buffer, snapshot, ! (inputWasRepaired || changingType));
+
+    if (! BlockSafety::isFinite (buffer))
+    {
+        buffer.clear();
+        restartOutputGains();
+    }
+
     publishMeterLevels (buffer);
 }
 
-void ZorudadadAudioProcessor::bypassBlock() noexcept
+void ZorudadadAudioProcessor::bypassPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    bypassDelay.process (buffer);
+    restMetersAndIndicator();
+}
+
+void ZorudadadAudioProcessor::restMetersAndIndicator() noexcept
 {
     driveIndicator = driveIndicatorReading.stepTowardRest();
     for (auto* level : { &outputLevelLeft, &outputLevelRight })
@@ -254,6 +282,32 @@ void ZorudadadAudioProcessor::bypassBlock() noexcept
         level->lampValue = 0.0f;
         level->meterValue = 0.0f;
     }
+}
+
+void ZorudadadAudioProcessor::restartWetPath() noexcept
+{
+    for (auto* model : { modelChangeCycle.getActiveModelLeft(), modelChangeCycle.getActiveModelRight() })
+    {
+        if (model != nullptr)
+        {
+            model->reset();
+            if (! std::isfinite (model->last_conditioning))
+                model->last_conditioning = 0.0f;
+        }
+    }
+    loFiStage.reset();
+    wetOversampler->reset();
+    dcBlock.reset();
+    lowPass.reset();
+    equaliser.restart();
+}
+
+void ZorudadadAudioProcessor::restartOutputGains() noexcept
+{
+    dryOversampler->reset();
+    for (auto* gain : { &wetGain, &outputGain, &makeupGain, &dryGain, &outputTrimGain })
+        gain->reset();
+    autoGainMeasurement.discardNonFiniteState();
 }
 
 void ZorudadadAudioProcessor::applyEntryGains (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
@@ -311,9 +365,9 @@ void ZorudadadAudioProcessor::runNetworks (juce::dsp::AudioBlock<float>& oversam
     }
 }
 
-void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
+void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot,
+                                                bool measurable) noexcept
 {
-    // Incoming minus processed level, measured whether AUTOGAIN is on or not.
     auto incomingLevel = 0.0f;
     auto processedLevel = 0.0f;
     const auto numCopyChannels = inputCopy.getNumChannels();
@@ -327,15 +381,18 @@ void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer
     if (buffer.getNumChannels() > 0)
         processedLevel /= (float) buffer.getNumChannels();
 
+    // The drive and the Type's gain are made up by these fixed terms; the slow
+    // measurement (taken whether AUTOGAIN is on or not) sees the processed
+    // level as they leave it, and so only corrects what they miss.
+    const auto staticMakeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f));
     autoGainMeasurement.addBlock (juce::Decibels::gainToDecibels (incomingLevel),
-                                  juce::Decibels::gainToDecibels (processedLevel));
+                                  juce::Decibels::gainToDecibels (processedLevel) + staticMakeupDb, measurable);
 
     dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
 
     if (snapshot.autoGain)
     {
-        const auto makeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f))
-                              + 1.2f * autoGainMeasurement.getOffsetDb();
+        const auto makeupDb = staticMakeupDb + autoGainMeasurement.getOffsetDb();
         makeupGain.setGainLinear (juce::Decibels::decibelsToGain (makeupDb));
         outputGain.setGainLinear (snapshot.outputLevel);
     }

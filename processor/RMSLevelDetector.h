@@ -33,7 +33,7 @@ public:
         // 0.3 s worth of blocks, over a hundred thousand of them for one-sample
         // blocks at high rates. It is recounted once per pass over the window,
         // so rounding never accumulates.
-        const auto meanSquare = rms * rms;
+        const auto meanSquare = std::isfinite (rms) ? rms * rms : 0.0f;
         sumOfSquares += (double) meanSquare - (double) window[writeIndex];
         window[writeIndex] = meanSquare;
         writeIndex = (writeIndex + 1) % window.size();
@@ -51,12 +51,13 @@ private:
     {
         const auto length = (sampleRate * 300.0f) / (blockSize * 1000.0f);
 
-        // A block longer than the window gives no window; so does a
-        // nonsensical block size, rather than a huge allocation.
-        if (! (length >= 1.0f && length < 1.0e6f))
+        // A maximum block longer than the window's 300 ms still gets a window
+        // of one block; a nonsensical size gets none, rather than a huge
+        // allocation.
+        if (! (length > 0.0f && length < 1.0e6f))
             return 0;
 
-        return static_cast<std::size_t> (length);
+        return std::max<std::size_t> (1, static_cast<std::size_t> (length));
     }
 
     std::size_t writeIndex = 0;

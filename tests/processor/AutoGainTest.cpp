@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 TEST (AutoGainMeasurement, theOffsetMovesOnlyOnEvery200thBlockByFivePercentOfTheWindowsMeanDifference)
 {
@@ -19,7 +20,7 @@ TEST (AutoGainMeasurement, theOffsetMovesOnlyOnEvery200thBlockByFivePercentOfThe
         ASSERT_EQ (measurement.getOffsetDb(), 0.0f) << "block " << block;
         const auto incomingDb = -10.0f - 0.05f * (float) block;
         const auto processedDb = -30.0f + 0.02f * (float) block;
-        measurement.addBlock (incomingDb, processedDb);
+        measurement.addBlock (incomingDb, processedDb, true);
         differenceSum += (double) incomingDb - processedDb;
     }
     const auto firstOffset = 0.05 * differenceSum / 200.0;
@@ -28,24 +29,64 @@ TEST (AutoGainMeasurement, theOffsetMovesOnlyOnEvery200thBlockByFivePercentOfThe
     const auto offsetAfterFirstWindow = measurement.getOffsetDb();
     for (int block = 0; block < 199; ++block)
     {
-        measurement.addBlock (-20.0f, -24.0f);
+        measurement.addBlock (-20.0f, -24.0f, true);
         ASSERT_EQ (measurement.getOffsetDb(), offsetAfterFirstWindow) << "second window, block " << block;
     }
-    measurement.addBlock (-20.0f, -24.0f);
+    measurement.addBlock (-20.0f, -24.0f, true);
     EXPECT_NEAR (measurement.getOffsetDb(), firstOffset + 0.05 * (4.0 - firstOffset), 1.0e-4);
 }
 
-TEST (AutoGainMeasurement, twoHundredSilentBlocksShrinkTheOffsetByFivePercent)
+TEST (AutoGainMeasurement, blocksThatSayNothingAboutTheLevelAreLeftOutOfTheWindowsMean)
 {
-    AutoGainMeasurement measurement;
-    for (int block = 0; block < 200; ++block)
-        measurement.addBlock (-6.0f, -26.0f);
-    const auto offset = measurement.getOffsetDb();
-    ASSERT_NEAR (offset, 1.0f, 1.0e-5f);
+    struct Case
+    {
+        const char* name;
+        float incomingDb, processedDb;
+        bool measurable;
+    };
+    const Case leftOut[] = {
+        { "silent input", -100.0f, -100.0f, true },
+        { "silenced output (DC removed by the high-pass)", -6.0f, -100.0f, true },
+        { "input below -80 dBFS", -85.0f, -87.0f, true },
+        { "a block the caller marks unmeasurable", -6.0f, -40.0f, false },
+        { "not a number", std::numeric_limits<float>::quiet_NaN(), -20.0f, true },
+        { "infinite", std::numeric_limits<float>::infinity(), -20.0f, true },
+    };
 
-    for (int block = 0; block < 200; ++block)
-        measurement.addBlock (-100.0f, -100.0f);
-    EXPECT_NEAR (measurement.getOffsetDb(), 0.95f * offset, 1.0e-6f);
+    for (const auto& c : leftOut)
+    {
+        // First window: 2 dB each block, so the offset becomes 0.1 dB.
+        AutoGainMeasurement measurement;
+        for (int block = 0; block < 200; ++block)
+            measurement.addBlock (-20.0f, -22.0f, true);
+        ASSERT_NEAR (measurement.getOffsetDb(), 0.1f, 1.0e-5f);
+
+        // A window made only of such blocks changes nothing.
+        for (int block = 0; block < 200; ++block)
+            measurement.addBlock (c.incomingDb, c.processedDb, c.measurable);
+        EXPECT_EQ (measurement.getOffsetDb(), 0.1f) << c.name;
+
+        // Half of them in a window: the mean is that of the other half (4 dB).
+        for (int block = 0; block < 200; ++block)
+        {
+            if (block % 2 == 0)
+                measurement.addBlock (c.incomingDb, c.processedDb, c.measurable);
+            else
+                measurement.addBlock (-20.0f, -24.0f, true);
+        }
+        EXPECT_NEAR (measurement.getOffsetDb(), 0.1f + 0.05f * (4.0f - 0.1f), 1.0e-5f) << c.name;
+    }
+}
+
+TEST (AutoGainMeasurement, theOffsetNeverLeavesItsBound)
+{
+    for (const auto difference : { 70.0f, -70.0f })
+    {
+        AutoGainMeasurement measurement;
+        for (int block = 0; block < 200 * 200; ++block)
+            measurement.addBlock (-5.0f, -5.0f - difference, true);
+        EXPECT_EQ (measurement.getOffsetDb(), std::copysign (AutoGainMeasurement::maximumOffsetDb, difference));
+    }
 }
 
 namespace

@@ -122,3 +122,29 @@ TEST (LoFiStage, withOneChannelToProcessTheSecondIsLeftAlone)
         ASSERT_EQ (buffer.getSample (1, i), before.getSample (1, i)) << "sample " << i;
     EXPECT_GT (std::abs (buffer.getSample (0, 200) - before.getSample (0, 200)), 1.0e-3f);
 }
+
+TEST (LoFiStage, belowFortyKilohertzItsPreparedLowPassStaysStableUntilTheFirstBlockSetsTheAmount)
+{
+    // 20 kHz is at or above half these rates: the preparation's low-pass is
+    // held below half the rate, so the stage never runs an unstable filter.
+    for (const auto sampleRate : { 8000.0, 22050.0, 32000.0, 40000.0 })
+    {
+        LoFiStage stage;
+        stage.prepare (sampleRate);
+
+        juce::AudioBuffer<float> buffer (2, 4096);
+        std::mt19937 generator (3);
+        std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (channel, i, distribution (generator));
+
+        const auto inputRms = buffer.getRMSLevel (0, 0, buffer.getNumSamples());
+        stage.process (buffer, 2);
+
+        // A low-pass never raises white noise's power (a pole outside the unit
+        // circle sends it to infinity within a few hundred samples).
+        EXPECT_LE (buffer.getRMSLevel (0, 3072, 1024), inputRms) << sampleRate;
+        EXPECT_LE (buffer.getMagnitude (0, buffer.getNumSamples()), 2.0f) << sampleRate;
+    }
+}

@@ -220,5 +220,21 @@ TEST_P (ProcessBlockAllocations, processBlockNeverAllocatesWhateverTheSettingsAn
     }
 }
 
+TEST (ProcessBlockBypassedAllocations, theHostsBypassNeverAllocates)
+{
+    processBlockScript::ScriptRunner runner (processBlockScript::scriptCases[0]);
+    runner.harness.setHostBypass (true);
+
+    long allocations = 0;
+    for (auto blockSize : { 64, 7, 200, 0, 64 }) // 200: longer than prepared
+    {
+        auto block = runner.nextBlock (blockSize);
+        AllocationCount count;
+        runner.harness.process (block);
+        allocations += count.stop();
+    }
+    EXPECT_EQ (allocations, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P (LayoutsAndRates, ProcessBlockAllocations, testing::ValuesIn (processBlockScript::scriptCases),
                           [] (const auto& testCase) { return "Case" + std::to_string (testCase.index); });

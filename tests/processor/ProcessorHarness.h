@@ -102,6 +102,12 @@ public:
                                std::unique_ptr<ZorudadadAudioProcessor> processorToDrive = nullptr)
         : owned (processorToDrive != nullptr ? std::move (processorToDrive) : std::make_unique<ZorudadadAudioProcessor>())
     {
+        setLayout (layout);
+    }
+
+    /** As a host changes the layout: call it while the processor is released. */
+    void setLayout (Layout layout) const
+    {
         const auto set = layout == Layout::mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         juce::AudioProcessor::BusesLayout buses;
         buses.inputBuses.add (set);
@@ -186,12 +192,19 @@ public:
 
     void release() const { owned->releaseResources(); }
 
-    /** One host block, processed in place. */
+    /** One host block, processed in place (or passed through the processor's
+        bypass while the host bypasses it). */
     void process (juce::AudioBuffer<float>& block) const
     {
         juce::MidiBuffer midi;
-        owned->processBlock (block, midi);
+        if (hostBypasses)
+            owned->processBlockBypassed (block, midi);
+        else
+            owned->processBlock (block, midi);
     }
+
+    /** As a host's bypass switch: from now on blocks go to processBlockBypassed. */
+    void setHostBypass (bool shouldBypass) { hostBypasses = shouldBypass; }
 
     /** Feeds the signal in consecutive host blocks whose sizes cycle through
         blockSizes, each block referring into the output as a host's buffer
@@ -228,4 +241,5 @@ public:
 
 private:
     std::unique_ptr<ZorudadadAudioProcessor> owned;
+    bool hostBypasses = false;
 };

@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P (HostSettings,
                                            WindowCase { 48000.0f, 64.0f, 225 },
                                            WindowCase { 48000.0f, 512.0f, 28 },
                                            WindowCase { 96000.0f, 1024.0f, 28 },
-                                           WindowCase { 44100.0f, 16384.0f, 0 },
+                                           // Blocks longer than the 300 ms: a window of one block.
+                                           WindowCase { 44100.0f, 16384.0f, 1 },
+                                           WindowCase { 8000.0f, 8192.0f, 1 },
                                            WindowCase { 44100.0f, 0.0f, 0 }));
 
 TEST (RMSLevelDetector, aSteadySineOfAmplitudeOneReadsItsRmsOnceTheWindowIsFull)
@@ -97,15 +99,15 @@ TEST (RMSLevelDetector, newBlocksReplaceTheOldestAndReinitialisingEmptiesTheWind
     EXPECT_NEAR (detector.addBlockLevel (0.5f), 0.5 * std::sqrt (1.0 / 25.0), 1.0e-6);
 }
 
-TEST (RMSLevelDetector, anEmptyWindowAlwaysReadsZero)
+TEST (RMSLevelDetector, aDetectorNeverInitialisedReadsZeroAndAOneBlockWindowReadsTheLastBlock)
 {
     RMSLevelDetector neverInitialised;
     RMSLevelDetector blockLongerThanTheWindow;
     blockLongerThanTheWindow.initialize (44100.0f, 16384.0f);
 
-    for (int k = 0; k < 10; ++k)
+    for (const auto rms : { 0.8f, 0.1f, 0.0f, 0.5f })
     {
-        EXPECT_EQ (neverInitialised.addBlockLevel (0.8f), 0.0f);
-        EXPECT_EQ (blockLongerThanTheWindow.addBlockLevel (0.8f), 0.0f);
+        EXPECT_EQ (neverInitialised.addBlockLevel (rms), 0.0f);
+        EXPECT_FLOAT_EQ (blockLongerThanTheWindow.addBlockLevel (rms), rms);
     }
 }

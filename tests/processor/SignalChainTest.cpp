@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <complex>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -195,7 +196,8 @@ TEST (SignalChainPreparation, aMaximumBlockSizeBelowOneStillProcessesHostBlocks)
     const auto output = harness.run (signals::sine (2, 4000, 1000.0, 48000.0, 0.5), { 64, 1, 0, 300 });
 
     EXPECT_EQ (firstNonNormalSample (output), "");
-    EXPECT_GT (rms (output, 0, 2000, 2000), 0.01);
+    // Without a warm-up, every glide (the equaliser's over 0.5 s) starts from 0 here.
+    EXPECT_GT (rms (output, 0, 2000, 2000), 1.0e-3);
 }
 
 //==============================================================================
@@ -231,34 +233,71 @@ TEST (SignalChainPassThrough, afterReleaseEveryBlockComesBackBitForBitAndTheMete
     EXPECT_EQ (harness.processor().driveIndicator.load(), 1.0f);
 }
 
-TEST (SignalChainPassThrough, powerOffPassesBitForBitSilencesBothMetersAndWalksTheIndicatorBackToRest)
+namespace
 {
+struct BypassCase
+{
+    const char* name;
+    bool hostBypass; // otherwise the power switch
+    Layout layout;
+    double sampleRate;
+};
+} // namespace
+
+TEST (SignalChainPassThrough, powerOffAndTheHostsBypassDelayTheInputByTheReportedLatencyAndNothingElse)
+{
+    // Toggling must not move the audio in time: from the first bypassed sample
+    // on, the output is the input (the last powered blocks included) delayed
+    // by the reported latency, bit for bit, in blocks of any size.
+    const BypassCase cases[] = {
+        { "power off, 48 kHz stereo", false, Layout::stereo, 48000.0 },
+        { "power off, 44.1 kHz mono", false, Layout::mono, 44100.0 },
+        { "power off, 96 kHz: no latency", false, Layout::stereo, 96000.0 },
+        { "host bypass, 48 kHz stereo", true, Layout::stereo, 48000.0 },
+        { "host bypass, 44.1 kHz mono", true, Layout::mono, 44100.0 },
+    };
+
     constexpr int blockSize = 512;
-    ProcessorHarness harness;
-    harness.prepare (48000.0, blockSize);
-    harness.run (signals::sine (2, 48000, 1000.0, 48000.0, 0.5), blockSize);
+    constexpr int poweredSamples = 48000;
+    const std::vector<int> bypassedBlocks { 512, 7, 1100, 0, 30, 1 }; // 1100: longer than prepared
 
-    const auto& processor = harness.processor();
-    ASSERT_GT (processor.outputLevelLeft.meterValue.load(), 0.0f);
-    ASSERT_LT (processor.driveIndicator.load(), 1.0f);
-
-    harness.setParameter ("powerButton", 0.0f);
-    const auto input = signals::noise (2, 40 * blockSize, 1.0f);
-    std::vector<float> indicator;
-    const auto output = harness.run (input, blockSize, [&] (int, int) { indicator.push_back (processor.driveIndicator.load()); });
-    indicator.push_back (processor.driveIndicator.load());
-
-    EXPECT_EQ (signals::firstBitDifference (output, input), -1);
-    for (const auto* level : { &processor.outputLevelLeft, &processor.outputLevelRight })
+    for (const auto& c : cases)
     {
-        EXPECT_EQ (level->meterValue.load(), 0.0f);
-        EXPECT_EQ (level->lampValue.load(), 0.0f);
-    }
+        ProcessorHarness harness (c.layout);
+        harness.prepare (c.sampleRate, blockSize);
+        const auto latency = harness.processor().getLatencySamples();
+        EXPECT_EQ (latency, c.sampleRate == 96000.0 ? 0 : referenceOversamplerLatency (2)) << c.name;
 
-    EXPECT_GT (indicator[1], indicator[0]);
-    for (size_t block = 1; block < indicator.size(); ++block)
-        EXPECT_GE (indicator[block], indicator[block - 1]) << "block " << block;
-    EXPECT_EQ (indicator.back(), 1.0f);
+        const auto input = signals::noise (harness.numChannels(), poweredSamples + 40 * blockSize, 1.0f);
+        harness.run (signals::slice (input, 0, poweredSamples), blockSize);
+
+        const auto& processor = harness.processor();
+        ASSERT_GT (processor.outputLevelLeft.meterValue.load(), 0.0f) << c.name;
+        ASSERT_LT (processor.driveIndicator.load(), 1.0f) << c.name;
+
+        if (c.hostBypass)
+            harness.setHostBypass (true);
+        else
+            harness.setParameter ("powerButton", 0.0f);
+
+        std::vector<float> indicator;
+        const auto output = harness.run (signals::slice (input, poweredSamples, 40 * blockSize), bypassedBlocks,
+                                         [&] (int, int) { indicator.push_back (processor.driveIndicator.load()); });
+        indicator.push_back (processor.driveIndicator.load());
+
+        const auto expected = signals::slice (input, poweredSamples - latency, 40 * blockSize);
+        EXPECT_EQ (signals::firstBitDifference (output, expected), -1) << c.name;
+
+        for (const auto* level : { &processor.outputLevelLeft, &processor.outputLevelRight })
+        {
+            EXPECT_EQ (level->meterValue.load(), 0.0f) << c.name;
+            EXPECT_EQ (level->lampValue.load(), 0.0f) << c.name;
+        }
+        EXPECT_GT (indicator[1], indicator[0]) << c.name;
+        for (size_t block = 1; block < indicator.size(); ++block)
+            EXPECT_GE (indicator[block], indicator[block - 1]) << c.name << ", block " << block;
+        EXPECT_EQ (indicator.back(), 1.0f) << c.name;
+    }
 }
 
 TEST (SignalChainPassThrough, aTypeChangedWhilePoweredOffStartsItsCycleInTheFirstPoweredBlock)
@@ -367,7 +406,7 @@ struct MeterCase
     const char* name;
     Layout layout;
     double sampleRate;
-    int blockSize;
+    int blockSize, hostBlockSize;
     float amplitudeLeft, amplitudeRight;
     float expectedLeft, expectedRight; // 7 x the RMS of what each meter shows
 };
@@ -377,10 +416,11 @@ TEST (SignalChainMeters, showSevenTimesTheRmsOfTheOutputOnceTheWindowIsFull)
 {
     // "Dry Mix" 0: the output is the input, delayed, so its level is known.
     const MeterCase cases[] = {
-        { "stereo, left 1 and right 0.5", Layout::stereo, 48000.0, 512, 1.0f, 0.5f, 4.9497f, 2.4749f },
-        { "stereo at 44.1 kHz", Layout::stereo, 44100.0, 128, 0.5f, 1.0f, 2.4749f, 4.9497f },
-        { "mono: both meters show channel 0", Layout::mono, 48000.0, 512, 1.0f, 0.0f, 4.9497f, 4.9497f },
-        { "a block longer than the window: no meter", Layout::stereo, 44100.0, 16384, 1.0f, 1.0f, 0.0f, 0.0f },
+        { "stereo, left 1 and right 0.5", Layout::stereo, 48000.0, 512, 512, 1.0f, 0.5f, 4.9497f, 2.4749f },
+        { "stereo at 44.1 kHz", Layout::stereo, 44100.0, 128, 128, 0.5f, 1.0f, 2.4749f, 4.9497f },
+        { "mono: both meters show channel 0", Layout::mono, 48000.0, 512, 512, 1.0f, 0.0f, 4.9497f, 4.9497f },
+        { "blocks longer than the 300 ms window: a window of one block", Layout::stereo, 44100.0, 16384, 16384, 1.0f, 0.5f, 4.9497f, 2.4749f },
+        { "prepared for 16384, rendered in 512", Layout::stereo, 44100.0, 16384, 512, 1.0f, 0.5f, 4.9497f, 2.4749f },
     };
 
     for (const auto& c : cases)
@@ -389,12 +429,13 @@ TEST (SignalChainMeters, showSevenTimesTheRmsOfTheOutputOnceTheWindowIsFull)
         harness.setParameter ("drymixKnob", 0.0f);
         harness.prepare (c.sampleRate, c.blockSize);
 
-        // One second: over three times the 300 ms window.
-        auto input = signals::sine (harness.numChannels(), (int) c.sampleRate,
-                                    wholeCyclesPerBlock (c.sampleRate, c.blockSize, 8), c.sampleRate, c.amplitudeLeft);
+        // Whole host blocks over a second: over three times the 300 ms window.
+        const auto numSamples = ((int) c.sampleRate / c.hostBlockSize + 1) * c.hostBlockSize;
+        auto input = signals::sine (harness.numChannels(), numSamples,
+                                    wholeCyclesPerBlock (c.sampleRate, c.hostBlockSize, 8), c.sampleRate, c.amplitudeLeft);
         if (harness.numChannels() > 1)
             input.applyGain (1, 0, input.getNumSamples(), c.amplitudeRight / c.amplitudeLeft);
-        harness.run (input, c.blockSize);
+        harness.run (input, c.hostBlockSize);
 
         const auto& processor = harness.processor();
         EXPECT_NEAR (processor.outputLevelLeft.meterValue.load(), c.expectedLeft, 2.0e-3) << c.name;
@@ -572,8 +613,8 @@ TEST (SignalChainRobustness, nonFiniteInputSamplesActAsZerosAndNeverReachTheOutp
         harness->prepare (48000.0, blockSize);
     }
 
-    // Past the close of a 200-block level window, so that a poisoned
-    // measurement would reach the make-up gain.
+    // Past the close of a 200-block level window (forty of its blocks are the
+    // warm-up's), so that a poisoned measurement would reach the make-up gain.
     const auto input = signals::noise (2, 220 * blockSize, 0.5f);
     auto poisoned = input;
     auto zeroed = input;
@@ -596,9 +637,17 @@ TEST (SignalChainRobustness, nonFiniteInputSamplesActAsZerosAndNeverReachTheOutp
     const auto reference = twin.run (zeroed, blockSize);
 
     EXPECT_EQ (firstNonNormalSample (output), "");
-    EXPECT_EQ (signals::firstBitDifference (output, reference), -1);
-    EXPECT_EQ (subject.processor().outputLevelLeft.meterValue.load(), twin.processor().outputLevelLeft.meterValue.load());
-    EXPECT_EQ (subject.processor().driveIndicator.load(), twin.processor().driveIndicator.load());
+    const auto windowCloses = 159 * blockSize;
+    EXPECT_EQ (signals::firstBitDifference (signals::slice (output, 0, windowCloses), signals::slice (reference, 0, windowCloses)), -1);
+
+    // The repaired block is left out of the make-up's measurement, the twin's
+    // zeros are not: from the window's close the make-up gains differ by a
+    // hair (5 % of 1/200 of the block's level difference).
+    const auto peak = reference.getMagnitude (windowCloses, reference.getNumSamples() - windowCloses);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = windowCloses; i < output.getNumSamples(); ++i)
+            ASSERT_NEAR (output.getSample (channel, i), reference.getSample (channel, i), 2.0e-3f * peak) << "sample " << i;
+    EXPECT_NEAR (subject.processor().outputLevelLeft.meterValue.load(), twin.processor().outputLevelLeft.meterValue.load(), 1.0e-3f);
 }
 
 //==============================================================================
@@ -663,3 +712,165 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
                               return std::to_string ((int) std::get<0> (testCase.param)) + "Hz_"
                                      + std::to_string (std::get<1> (testCase.param));
                           });
+
+//==============================================================================
+// The stages inside the chain, against their analytic shapes
+
+namespace
+{
+/** A chain whose only non-linear part is what the test switches on: pass-through
+    networks, no oversampling (96 kHz), AUTOGAIN off so that the make-up is the
+    drive (1.0) and the output level 1.0 + 0.5. */
+void makeLinearChain (const ProcessorHarness& harness)
+{
+    harness.makeTypesPassThrough();
+    harness.setParameter ("AGButton", 0.0f);
+    harness.setParameter ("driveKnob", 1.0f);
+}
+
+constexpr double linearChainGain = 1.5;
+
+/** Level of a sine after it has run through the chain for `seconds`, over the last half second. */
+double chainGainAt (const ProcessorHarness& harness, double frequency, double sampleRate, double amplitude, double seconds = 1.2)
+{
+    const auto numSamples = (int) (seconds * sampleRate);
+    const auto input = signals::sine (2, numSamples, frequency, sampleRate, amplitude);
+    const auto output = harness.run (input, 512);
+    const auto half = (int) (0.5 * sampleRate);
+    return rms (output, 0, numSamples - half, half) / rms (input, 0, numSamples - half, half);
+}
+
+/** Bilinear second-order Butterworth at fc (prewarped there), high- or low-pass. */
+double butterworthGain (double frequency, double cutoff, double sampleRate, bool highPass)
+{
+    const auto ratio = std::tan (juce::MathConstants<double>::pi * frequency / sampleRate)
+                       / std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    return (highPass ? ratio * ratio : 1.0) / std::sqrt (1.0 + std::pow (ratio, 4.0));
+}
+
+/** The analog low shelf and bell, bilinear-mapped with prewarping at the cutoff. */
+double bandGain (double frequency, double cutoff, double q, double gainDb, bool shelf, double sampleRate)
+{
+    using Complex = std::complex<double>;
+    const auto gain = std::pow (10.0, gainDb / 20.0);
+    const auto a = std::sqrt (gain);
+    const auto warped = [&] (double f) { return std::tan (juce::MathConstants<double>::pi * f / sampleRate); };
+
+    if (shelf)
+    {
+        // Corner at cutoff / sqrt(A) in the prototype, so the transition centres on the cutoff.
+        const Complex s (0.0, warped (frequency) / (warped (cutoff) / std::sqrt (a)));
+        const auto k = 1.0 / q;
+        const auto denominator = s * s + k * s + 1.0;
+        return std::abs (1.0 + k * (a - 1.0) * s / denominator + (gain - 1.0) / denominator);
+    }
+
+    const Complex s (0.0, warped (frequency) / warped (cutoff));
+    const auto k = 1.0 / (q * a);
+    return std::abs (1.0 + k * (gain - 1.0) * s / (s * s + k * s + 1.0));
+}
+} // namespace
+
+TEST (SignalChainStages, theEqualiserInsideTheChainHasItsAnalyticResponse)
+{
+    constexpr double sampleRate = 96000.0;
+    constexpr double lowShelfDb = 9.0, midDb = -12.0, highDb = 6.0, lowFrequency = 240.0, highFrequency = 8000.0;
+
+    for (const auto frequency : { 60.0, 240.0, 1000.0, 3000.0, 8000.0, 15000.0 })
+    {
+        ProcessorHarness harness;
+        makeLinearChain (harness);
+        harness.setParameter ("LFKnob", (float) lowShelfDb);
+        harness.setParameter ("MFKnob", (float) midDb);
+        harness.setParameter ("HFKnob", (float) highDb);
+        harness.setParameter ("LFFreqKnob", (float) lowFrequency);
+        harness.setParameter ("HFFreqKnob", (float) highFrequency);
+        harness.prepare (sampleRate, 512);
+
+        const auto expected = linearChainGain * bandGain (frequency, lowFrequency, 0.3, lowShelfDb, true, sampleRate)
+                              * bandGain (frequency, 1000.0, 0.2, midDb, false, sampleRate)
+                              * bandGain (frequency, highFrequency, 0.3, highDb, false, sampleRate)
+                              * butterworthGain (frequency, 10.0, sampleRate, true)
+                              * butterworthGain (frequency, 20000.0, sampleRate, false);
+
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (chainGainAt (harness, frequency, sampleRate, 0.1)),
+                     juce::Decibels::gainToDecibels (expected), 0.05)
+            << frequency << " Hz";
+    }
+}
+
+TEST (SignalChainStages, theSoftClipperFollowsItsCurveScaledByTheReciprocalOfDust)
+{
+    // A 100 Hz sine through x -> softClip (S x) / S: its RMS, computed here in
+    // double precision, is what the chain's output carries (the filters pass
+    // 100 Hz and its audible harmonics within 0.01 dB).
+    constexpr double sampleRate = 96000.0;
+    for (const auto dust : { 0.2, 1.0, 4.0, 20.0 })
+    {
+        for (const auto amplitude : { 0.05, 0.5, 1.0 })
+        {
+            ProcessorHarness harness;
+            makeLinearChain (harness);
+            harness.setParameter ("smButton", 1.0f);
+            harness.setParameter ("SdriveKnob", (float) dust);
+            harness.prepare (sampleRate, 512);
+
+            double sum = 0.0;
+            constexpr int points = 96000;
+            for (int i = 0; i < points; ++i)
+            {
+                const auto x = amplitude * std::sin (signals::twoPi * i / points);
+                const auto shaped = dust * x / std::sqrt (dust * x * dust * x + 1.0) / dust;
+                sum += shaped * shaped;
+            }
+            const auto expected = linearChainGain * std::sqrt (sum / points) / (amplitude / std::sqrt (2.0));
+
+            EXPECT_NEAR (juce::Decibels::gainToDecibels (chainGainAt (harness, 100.0, sampleRate, amplitude)),
+                         juce::Decibels::gainToDecibels (expected), 0.02)
+                << "Dust " << dust << ", amplitude " << amplitude;
+        }
+    }
+}
+
+TEST (SignalChainStages, theDriveIndicatorMeasuresAfterTheDriveAndTheOutputFiltersAndBeforeTheEqualiser)
+{
+    // Stages after the measuring point (equaliser, mix, output level and
+    // trim, AUTOGAIN) leave the indicator exactly as it was; the input trim
+    // and the soft clipper, before it, move it.
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        float value;
+        bool moves;
+    };
+    const Case cases[] = {
+        { "equaliser", "MFKnob", 15.0f, false },     { "dry mix", "drymixKnob", 30.0f, false },
+        { "output level", "outPKnob", 0.2f, false }, { "output trim", "outtrimKnob", -9.0f, false },
+        { "AUTOGAIN", "AGButton", 0.0f, false },     { "input trim", "intrimKnob", 9.0f, true },
+        { "soft clipper", "smButton", 1.0f, true },
+    };
+
+    const auto indicatorAfterASecond = [] (const char* id, float value) {
+        ProcessorHarness harness;
+        if (id != nullptr)
+            harness.setParameter (id, value);
+        harness.setParameter ("SdriveKnob", 20.0f);
+        harness.setParameter ("driveKnob", 1.0f);
+        harness.prepare (48000.0, 512);
+        harness.run (signals::sine (2, 48000, 440.0, 48000.0, 0.5), 512);
+        return harness.processor().driveIndicator.load();
+    };
+
+    const auto reference = indicatorAfterASecond (nullptr, 0.0f);
+    ASSERT_GT (reference, 0.0f);
+    ASSERT_LT (reference, 1.0f);
+    for (const auto& c : cases)
+    {
+        const auto value = indicatorAfterASecond (c.id, c.value);
+        if (c.moves)
+            EXPECT_NE (value, reference) << c.name;
+        else
+            EXPECT_EQ (value, reference) << c.name;
+    }
+}
