@@ -3,7 +3,6 @@
 #include "presets/PresetFileIo.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace
@@ -12,15 +11,21 @@ namespace
 juce::String realPathOf (const juce::File& folder)
 {
     std::error_code error;
-    const auto path = std::filesystem::canonical (std::filesystem::u8path (folder.getFullPathName().toStdString()), error);
-    return error ? folder.getFullPathName() : juce::String (juce::CharPointer_UTF8 (path.u8string().c_str()));
+    const auto path = std::filesystem::canonical (PresetFileIo::pathOf (folder), error);
+    return error ? folder.getFullPathName() : PresetFileIo::stringOf (path);
 }
+
+struct PresetEntry
+{
+    juce::String fileName;
+    juce::File file;
+};
 
 /** Whole file names, case ignored; the sort is stable, so equal names keep
     their listing order. */
-bool comesBefore (const juce::File& first, const juce::File& second)
+bool comesBefore (const PresetEntry& first, const PresetEntry& second)
 {
-    return first.getFileName().compareIgnoreCase (second.getFileName()) < 0;
+    return first.fileName.compareIgnoreCase (second.fileName) < 0;
 }
 } // namespace
 
@@ -60,14 +65,21 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 {
     foldersBeingListed.push_back (realPathOf (folder));
 
-    std::vector<juce::File> presets;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    // Every entry, hidden ones too, in the order the system lists them. The
+    // listing knows each entry's type, so only links cost a look-up.
+    std::vector<PresetEntry> presets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry (PresetFileIo::pathOf (folder), error), end;
+         ! error && entry != end; entry.increment (error))
     {
-        const auto& file = entry.getFile();
+        const auto name = PresetFileIo::stringOf (entry->path().filename());
+        // The listed path is already whole: no need to parse it again.
+        const auto file = juce::File::createFileWithoutCheckingPath (PresetFileIo::stringOf (entry->path()));
+        std::error_code typeError;
 
-        if (file.hasFileExtension (presetExtension))
-            presets.push_back (file);
-        else if (entry.isDirectory() && ! isBeingListed (file))
+        if (name.endsWithIgnoreCase (presetExtension))
+            presets.push_back ({ name, file });
+        else if (entry->is_directory (typeError) && ! isBeingListed (file))
         {
             juce::PopupMenu subMenu;
             populateMenu (subMenu, file);
@@ -77,10 +89,10 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 
     std::stable_sort (presets.begin(), presets.end(), comesBefore);
 
-    for (const auto& file : presets)
+    for (const auto& preset : presets)
     {
-        menu.addItem (nextItemId++, file.getFileNameWithoutExtension(), true, false);
-        presetManager.presetFiles.add (file);
+        menu.addItem (nextItemId++, preset.fileName.dropLastCharacters (presetExtension.length()), true, false);
+        presetManager.presetFiles.add (preset.file);
     }
 
     foldersBeingListed.pop_back();
