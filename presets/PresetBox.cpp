@@ -52,6 +52,7 @@ void PresetBox::refreshMenu()
 {
     presetManager.presetFiles.clearQuick();
     clear (juce::sendNotificationAsync);
+    foldersLeftInScan = maximumFoldersPerScan;
     populateMenu (*getRootMenu(), presetFolder);
     nextItemId = 1;
 
@@ -63,6 +64,7 @@ void PresetBox::refreshMenu()
 
 void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 {
+    --foldersLeftInScan;
     foldersBeingListed.push_back (realPathOf (folder));
 
     // Every entry, hidden ones too, in the order the system lists them. The
@@ -79,7 +81,7 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 
         if (name.endsWithIgnoreCase (presetExtension))
             presets.push_back ({ name, file });
-        else if (entry->is_directory (typeError) && ! isBeingListed (file))
+        else if (entry->is_directory (typeError) && mayEnter (file))
         {
             juce::PopupMenu subMenu;
             populateMenu (subMenu, file);
@@ -98,10 +100,13 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
     foldersBeingListed.pop_back();
 }
 
-bool PresetBox::isBeingListed (const juce::File& folder) const
+bool PresetBox::mayEnter (const juce::File& folder) const
 {
+    if (foldersLeftInScan <= 0)
+        return false;
+
     const auto realPath = realPathOf (folder);
-    return std::find (foldersBeingListed.begin(), foldersBeingListed.end(), realPath) != foldersBeingListed.end();
+    return std::find (foldersBeingListed.begin(), foldersBeingListed.end(), realPath) == foldersBeingListed.end();
 }
 
 void PresetBox::updateValueRefs()
