@@ -1,0 +1,163 @@
+#include "presets/PresetBox.h"
+
+#include "presets/PresetFileIo.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+/** The folder's path with every link resolved, or its own path when that fails. */
+juce::String realPathOf (const juce::File& folder)
+{
+    std::error_code error;
+    const auto path = std::filesystem::canonical (PresetFileIo::pathOf (folder), error);
+    return error ? folder.getFullPathName() : PresetFileIo::stringOf (path);
+}
+
+struct PresetEntry
+{
+    juce::String fileName;
+    juce::File file;
+};
+
+/** Whole file names, case ignored; the sort is stable, so equal names keep
+    their listing order. */
+bool comesBefore (const PresetEntry& first, const PresetEntry& second)
+{
+    return first.fileName.compareIgnoreCase (second.fileName) < 0;
+}
+} // namespace
+
+PresetBox::PresetBox (ProcessorPresetManager& manager)
+    : juce::ComboBox (juce::String()),
+      presetManager (manager),
+      presetFolder (manager.presetFolder),
+      presetExtension (manager.presetExtension)
+{
+    setTextWhenNothingSelected ("No Preset Selected");
+    setTextWhenNoChoicesAvailable ("No Presets In Directory");
+    onChange = [this] { loadSelectedPreset(); };
+    updateValueRefs();
+    presetManager.parameterTree.state.addListener (this);
+    refreshMenu();
+}
+
+PresetBox::~PresetBox()
+{
+    presetManager.parameterTree.state.removeListener (this);
+}
+
+void PresetBox::refreshMenu()
+{
+    presetManager.presetFiles.clearQuick();
+    clear (juce::sendNotificationAsync);
+    foldersLeftInScan = maximumFoldersPerScan;
+    populateMenu (*getRootMenu(), presetFolder);
+    nextItemId = 1;
+
+    setText (currentPresetValue.toString(), juce::dontSendNotification);
+
+    if ((bool) presetModifiedValue.getValue())
+        setText (getItemText (getSelectedItemIndex()) + "*", juce::dontSendNotification);
+}
+
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
+{
+    --foldersLeftInScan;
+    foldersBeingListed.push_back (realPathOf (folder));
+
+    // Every entry, hidden ones too, in the order the system lists them. The
+    // listing knows each entry's type, so only links cost a look-up.
+    std::vector<PresetEntry> presets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry (PresetFileIo::pathOf (folder), error), end;
+         ! error && entry != end; entry.increment (error))
+    {
+        const auto name = PresetFileIo::stringOf (entry->path().filename());
+        // The listed path is already whole: no need to parse it again.
+        const auto file = juce::File::createFileWithoutCheckingPath (PresetFileIo::stringOf (entry->path()));
+        std::error_code typeError;
+
+        if (name.endsWithIgnoreCase (presetExtension))
+            presets.push_back ({ name, file });
+        else if (entry->is_directory (typeError) && mayEnter (file))
+        {
+            juce::PopupMenu subMenu;
+            populateMenu (subMenu, file);
+            menu.addSubMenu (file.getFileNameWithoutExtension(), subMenu, true);
+        }
+    }
+
+    std::stable_sort (presets.begin(), presets.end(), comesBefore);
+
+    for (const auto& preset : presets)
+    {
+        menu.addItem (nextItemId++, preset.fileName.dropLastCharacters (presetExtension.length()), true, false);
+        presetManager.presetFiles.add (preset.file);
+    }
+
+    foldersBeingListed.pop_back();
+}
+
+bool PresetBox::mayEnter (const juce::File& folder) const
+{
+    if (foldersLeftInScan <= 0)
+        return false;
+
+    const auto realPath = realPathOf (folder);
+    return std::find (foldersBeingListed.begin(), foldersBeingListed.end(), realPath) == foldersBeingListed.end();
+}
+
+void PresetBox::updateValueRefs()
+{
+    auto& state = presetManager.parameterTree.state;
+    currentPresetValue.referTo (state.getPropertyAsValue (presetManager.currentPresetId, nullptr, true));
+    presetModifiedValue.referTo (state.getPropertyAsValue (presetManager.presetModifiedId, nullptr, true));
+}
+
+void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (loadingPreset || presetManager.savingPreset)
+        return;
+
+    if (property == presetManager.currentPresetId || property == presetManager.presetModifiedId)
+        return;
+
+    auto& state = presetManager.parameterTree.state;
+    if (! (bool) state.getProperty (presetManager.presetModifiedId))
+        state.setProperty (presetManager.presetModifiedId, true, nullptr);
+}
+
+void PresetBox::valueTreeRedirected (juce::ValueTree&)
+{
+    updateValueRefs();
+}
+
+void PresetBox::loadSelectedPreset()
+{
+    const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
+
+    const auto index = getSelectedItemIndex();
+    if (index == -1)
+        return;
+
+    auto file = presetManager.presetFiles[index];
+
+    if (! file.exists())
+    {
+        const auto chosen = presetManager.chooseFile ({ PresetFileDialogRequest::Mode::open,
+                                                        "Choose preset...",
+                                                        presetManager.presetFolder,
+                                                        "*" + presetManager.presetExtension });
+        if (chosen != juce::File())
+            file = chosen;
+    }
+
+    juce::MemoryBlock data;
+    if (! PresetFileIo::readWhole (file, data))
+        return;
+
+    presetManager.ownerProcessor.setStateInformation (data.getData(), (int) data.getSize());
+    updateValueRefs();
+}
