@@ -1,0 +1,133 @@
+#include "controls/EmbeddedImages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+struct ImageCase
+{
+    const char* name;
+    std::function<juce::Image()> load;
+    int width, height, frames;
+};
+
+/** The pixel height of one frame, when the frames divide the image exactly. */
+int frameHeightOf (const ImageCase& c)
+{
+    return c.height % c.frames == 0 ? c.height / c.frames : -1;
+}
+
+bool isTransparent (const juce::Image& image, juce::Rectangle<int> area, int frameY = 0)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, frameY + y).getAlpha() != 0)
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (EmbeddedImages, everyImageHasItsSizeAndFrameLayout)
+{
+    using namespace EmbeddedImages;
+    std::vector<ImageCase> cases {
+        { "background", background, 926, 1200, 1 },
+        { "auto gain key", autoGainKey, 101, 210, 2 },
+        { "small key", smallKey, 101, 210, 2 },
+        { "power switch", powerSwitch, 133, 126, 2 },
+        { "save", saveButton, 60, 120, 2 },
+        { "delete", deleteButton, 60, 120, 2 },
+        { "previous", previousButton, 60, 120, 2 },
+        { "next", nextButton, 60, 120, 2 },
+        { "drive indicator", driveIndicatorStrip, 231, 3000, 60 },
+        { "drive fader", driveFaderStrip, 465, 6018, 59 },
+        { "output knob", outputKnobStrip, 99, 4956, 59 },
+        { "amount knob", amountKnobStrip, 129, 7965, 59 },
+        { "equaliser knob", equaliserKnobStrip, 130, 7800, 60 },
+        { "ring fill", ringFillStrip, 64, 3840, 60 },
+        { "ring empty", ringEmptyStrip, 64, 3840, 60 },
+        { "ring bipolar", ringBipolarStrip, 64, 8320, 130 },
+        { "meter lamps", meterLampStrip, 73, 6696, 27 },
+        { "clip light", clipLight, 4, 2, 1 },
+    };
+    for (int type = 0; type < 8; ++type)
+    {
+        cases.push_back ({ "type picture", [type] { return typePicture (type); }, 432, 224, 1 });
+        cases.push_back ({ "type key", [type] { return typeKey (type); }, 129, 212, 2 });
+    }
+
+    const int expectedFrameHeights[] { 1200, 105, 105, 63, 60, 60, 60, 60, 50, 102, 84, 135, 130, 64, 64, 64, 248, 2 };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto& c = cases[i];
+        const auto image = c.load();
+        ASSERT_TRUE (image.isValid()) << c.name;
+        EXPECT_EQ (image.getWidth(), c.width) << c.name;
+        EXPECT_EQ (image.getHeight(), c.height) << c.name;
+        if (i < std::size (expectedFrameHeights))
+            EXPECT_EQ (frameHeightOf (c), expectedFrameHeights[i]) << c.name;
+    }
+    EXPECT_FALSE (typePicture (8).isValid());
+    EXPECT_FALSE (typeKey (-1).isValid());
+}
+
+TEST (EmbeddedImages, clipLightHasItsEightColours)
+{
+    const auto clip = EmbeddedImages::clipLight();
+    const juce::Colour top (255, 72, 72), topRight (200, 65, 66), bottom (227, 68, 68), bottomRight (171, 60, 61);
+    for (int x = 0; x < 3; ++x)
+    {
+        EXPECT_EQ (clip.getPixelAt (x, 0), top);
+        EXPECT_EQ (clip.getPixelAt (x, 1), bottom);
+    }
+    EXPECT_EQ (clip.getPixelAt (3, 0), topRight);
+    EXPECT_EQ (clip.getPixelAt (3, 1), bottomRight);
+}
+
+TEST (EmbeddedImages, typePicturesLeaveAWindowOverTheDriveIndicator)
+{
+    for (int type = 0; type < 8; ++type)
+    {
+        const auto picture = EmbeddedImages::typePicture (type);
+        EXPECT_TRUE (isTransparent (picture, { 20, 153, 231, 50 })) << "Type " << type;
+        EXPECT_EQ (picture.getPixelAt (300, 40).getAlpha(), 255) << "Type " << type; // the rest is opaque glass
+    }
+}
+
+TEST (EmbeddedImages, driveIndicatorBarShrinksFromColumn226To10InRows16To26)
+{
+    const auto strip = EmbeddedImages::driveIndicatorStrip();
+    struct BarCase { int frame, rightEnd; };
+    for (auto [frame, rightEnd] : { BarCase { 0, 226 }, BarCase { 30, 116 }, BarCase { 59, 10 } })
+    {
+        const int top = frame * 50;
+        EXPECT_GT (strip.getPixelAt (0, top + 21).getAlpha(), 200) << frame;
+        EXPECT_GT (strip.getPixelAt (rightEnd, top + 21).getAlpha(), 0) << frame;
+        EXPECT_TRUE (isTransparent (strip, { rightEnd + 1, 0, 231 - rightEnd - 1, 50 }, top)) << frame;
+        EXPECT_TRUE (isTransparent (strip, { 0, 0, 231, 16 }, top)) << frame;
+        EXPECT_TRUE (isTransparent (strip, { 0, 27, 231, 23 }, top)) << frame;
+    }
+}
+
+TEST (EmbeddedImages, meterLampsLightFromTheBottomUp)
+{
+    const auto strip = EmbeddedImages::meterLampStrip();
+    const int lampCentreRows[] { 223, 176, 126, 77, 25 }; // bottom lamp first
+    const int lightsFrom[] { 1, 6, 11, 16, 22 };
+    const int litAt[] { 4, 9, 14, 19, 25 };
+    auto brightness = [&] (int frame, int lamp) { return strip.getPixelAt (36, frame * 248 + lampCentreRows[lamp]).getBrightness(); };
+
+    for (int lamp = 0; lamp < 5; ++lamp)
+    {
+        EXPECT_FLOAT_EQ (brightness (lightsFrom[lamp] - 1, lamp), brightness (0, lamp)) << "lamp " << lamp << " still dark";
+        EXPECT_GT (brightness (lightsFrom[lamp], lamp), brightness (lightsFrom[lamp] - 1, lamp)) << "lamp " << lamp;
+        EXPECT_GT (brightness (litAt[lamp], lamp), brightness (litAt[lamp] - 1, lamp)) << "lamp " << lamp;
+        EXPECT_FLOAT_EQ (brightness (26, lamp), brightness (litAt[lamp], lamp)) << "lamp " << lamp << " fully lit";
+    }
+    // Lamps stand on a transparent background: columns 14-59 only.
+    EXPECT_EQ (strip.getPixelAt (5, 26 * 248 + 176).getAlpha(), 0);
+    EXPECT_EQ (strip.getPixelAt (65, 26 * 248 + 176).getAlpha(), 0);
+    EXPECT_EQ (strip.getPixelAt (36, 26 * 248 + 50).getAlpha(), 0);
+}
