@@ -1,5 +1,7 @@
 #include "ArtKit.h"
 
+#include <cstring>
+
 namespace ArtKit
 {
 namespace
@@ -140,14 +142,20 @@ void drawKnobScale (juce::Graphics& g, juce::Point<float> centre, float innerRad
 juce::Image paintStrip (int width, int frameHeight, int frames,
                         const std::function<void (juce::Graphics&, int frame)>& paintFrame)
 {
+    // Each frame is drawn on an image of its own, so every frame sees the same
+    // origin and clip, and copied into place without blending.
     juce::Image strip (juce::Image::ARGB, width, frameHeight * frames, true, juce::SoftwareImageType());
-    juce::Graphics g (strip);
     for (int frame = 0; frame < frames; ++frame)
     {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (0, frame * frameHeight, width, frameHeight);
-        g.setOrigin (0, frame * frameHeight);
-        paintFrame (g, frame);
+        juce::Image single (juce::Image::ARGB, width, frameHeight, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (single);
+            paintFrame (g, frame);
+        }
+        juce::Image::BitmapData from (single, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (strip, 0, frame * frameHeight, width, frameHeight, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < frameHeight; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (width * from.pixelStride));
     }
     return strip;
 }

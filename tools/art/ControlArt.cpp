@@ -51,8 +51,8 @@ void paintCappedKnob (Graphics& g, Point<float> centre, float radius, Colour cap
     Path cap;
     cap.addEllipse (circle (centre, capRadius));
     drawShadow (g, cap, 0.55f, 4, { 1, 2 });
-    g.setGradientFill (juce::ColourGradient (capColour.brighter (0.45f), centre.translated (-capRadius, -capRadius),
-                                             capColour.darker (0.9f), centre.translated (capRadius, capRadius), false));
+    g.setGradientFill (juce::ColourGradient (capColour.brighter (0.4f), centre.translated (-capRadius, -capRadius),
+                                             capColour.darker (0.55f), centre.translated (capRadius, capRadius), false));
     g.fillPath (cap);
 
     // Soft specular spot up and to the left.
@@ -263,7 +263,7 @@ juce::Image outputKnobStrip()
 
 juce::Image amountKnobStrip()
 {
-    return cappedKnobStrip (129, 135, 59, 55, ArtLayout::amountKnobCentre, ArtLayout::amountKnobRadius, Colour (0xffe98a2c));
+    return cappedKnobStrip (129, 135, 59, 55, ArtLayout::amountKnobCentre, ArtLayout::amountKnobRadius, Colour (0xfff08a24));
 }
 
 juce::Image equaliserKnobStrip()

@@ -147,16 +147,16 @@ void paintMeters (Graphics& g)
             g.fillRoundedRectangle (Rectangle<float> (meter.getX() + 11.0f, meter.getY() + (float) first - 3.0f, 52.0f, (float) (last - first + 7)), 5.0f);
         }
     labelAbove (g, housing, "OUTPUT LEVEL", 6.0f);
-    labelBelow (g, leftMeter, "L", 12.0f);
-    labelBelow (g, rightMeter, "R", 12.0f);
+    // Channel names inside the housing, under the bottom lamps.
+    for (auto [meter, text] : { std::pair { leftMeter, "L" }, std::pair { rightMeter, "R" } })
+        drawLabel (g, text, Rectangle<float> (meter.getX(), meter.getBottom() - 10.0f, meter.getWidth(), 14.0f), 11.0f,
+                   juce::Justification::centred, Palette::engravingDim, 0.1f);
 }
 
 void paintDriveRow (Graphics& g)
 {
     drawLabel (g, "DRIVE", { drive.getX() + 6.0f, drive.getY() - 24.0f, 200.0f, 18.0f }, labelHeight,
                juce::Justification::centredLeft);
-    drawLabel (g, "MORE", { drive.getRight() - 206.0f, drive.getY() - 24.0f, 200.0f, 18.0f }, 11.0f,
-               juce::Justification::centredRight, Palette::engravingDim, 0.2f);
     labelAbove (g, autoGain, "AUTO GAIN", 6.0f);
     labelAbove (g, output, "OUTPUT", 15.0f);
     drawKnobScale (g, inDesign (output, outputKnobCentre), outputKnobRadius + 4.0f, outputKnobRadius + 9.0f, 11, Palette::engravingDim);
@@ -212,10 +212,10 @@ void paintEqualiser (Graphics& g)
 void paintFooter (Graphics& g)
 {
     // Vent slots along the bottom edge.
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 18; ++i)
     {
-        const Rectangle<float> slot { 420.0f + 33.0f * (float) i, 1110.0f, 8.0f, 46.0f };
-        drawWell (g, slot, 4.0f, Colour (0xff121110));
+        const Rectangle<float> slot { 434.0f + 25.0f * (float) i, 1104.0f, 6.0f, 44.0f };
+        drawWell (g, slot, 3.0f, Colour (0xff22201b));
     }
     for (auto centre : { Point { 14.0f, 1186.0f }, Point { 912.0f, 1186.0f } })
         drawScrew (g, centre, 6.0f, 2.2f);

@@ -154,13 +154,16 @@ void drawTapeReels (Graphics& g)
             p.lineTo (polar (centre, radius - 5.0f, a));
         }
     }
-    // Tape path: from the supply reel over the head and round to the take-up reel.
-    const Point<float> head { art.getCentreX(), art.getBottom() - 14.0f };
-    p.startNewSubPath (left.x - 34.0f, left.y);
-    p.lineTo (left.x - 34.0f, head.y - 4.0f);
-    p.lineTo (right.x + 26.0f, head.y - 4.0f);
-    p.lineTo (right.x + 26.0f, right.y);
-    p.addRoundedRectangle (head.x - 12.0f, head.y - 2.0f, 24.0f, 12.0f, 3.0f);
+    // Tape path: off the bottom of the supply reel, down over the head, up to the take-up reel.
+    const Point<float> guideLeft { art.getCentreX() - 16.0f, art.getBottom() - 12.0f };
+    const Point<float> guideRight { art.getCentreX() + 16.0f, art.getBottom() - 12.0f };
+    p.startNewSubPath (left.x, left.y + 34.0f);
+    p.lineTo (guideLeft);
+    p.lineTo (guideRight);
+    p.lineTo (right.x, right.y + 26.0f);
+    p.addEllipse (Rectangle<float> (6.0f, 6.0f).withCentre (guideLeft));
+    p.addEllipse (Rectangle<float> (6.0f, 6.0f).withCentre (guideRight));
+    p.addRoundedRectangle (art.getCentreX() - 8.0f, art.getBottom() - 8.0f, 16.0f, 8.0f, 2.0f);
     strokeGlowing (g, p, 2.0f);
 }
 
