@@ -124,7 +124,9 @@ void paintScreen (Graphics& g)
     drawLabel (g, "SELECT A TYPE", typePicture.withTrimmedBottom (90.0f), 18.0f, juce::Justification::centred,
                Palette::engravingDim.withAlpha (0.6f), 0.3f);
 
-    // The drive indicator's channel: the picture leaves a window over it.
+    // The drive indicator's channel, named as on the pictures, which leave a window over it.
+    drawText (g, "SATURATION", { driveIndicator.getX(), driveIndicator.getY() - 21.0f, driveIndicator.getWidth(), 14.0f }, 11.0f,
+              Palette::engravingDim, juce::Justification::centredLeft, 0.3f);
     drawWell (g, driveIndicator.expanded (3.0f), 6.0f, Colour (0xff0f0e0c));
     for (int i = 0; i <= 10; ++i)
     {

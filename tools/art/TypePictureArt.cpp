@@ -136,7 +136,7 @@ void drawTransistor (Graphics& g, bool germanium)
     g.fillPath (arrow);
 
     if (germanium)
-        drawText (g, "Ge", { c.x + 24.0f, c.y - 12.0f, 40.0f, 24.0f }, 20.0f, Palette::amberHot, juce::Justification::centredLeft);
+        drawText (g, "Ge", { c.x + 46.0f, c.y - 40.0f, 40.0f, 24.0f }, 20.0f, Palette::amberHot, juce::Justification::centredLeft);
 }
 
 void drawTapeReels (Graphics& g)
