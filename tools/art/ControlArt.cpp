@@ -114,10 +114,16 @@ void paintRing (Graphics& g, float fromAngle, float toAngle)
     }
 }
 
-void paintKeyBody (Graphics& g, Rectangle<float> body, float corner, Colour faceTop, Colour faceBottom, bool pressed)
+/** A square key, lit from above; a lit key sits 1.5 pixels lower, in a halo of `glow`. */
+void paintKeyBody (Graphics& g, Rectangle<float> body, float corner, Colour faceTop, Colour faceBottom, bool pressed,
+                   Colour glow = juce::Colours::transparentBlack)
 {
+    if (pressed)
+        body = body.translated (0.0f, 1.5f);
     Path outline;
     outline.addRoundedRectangle (body, corner);
+    if (! glow.isTransparent())
+        drawGlow (g, outline, glow, 9);
     drawShadow (g, outline, pressed ? 0.55f : 0.75f, pressed ? 3 : 6, pressed ? Point<int> (1, 1) : Point<int> (2, 4));
 
     // The key's side wall, then its face inset on the lower edge: a bevel lit from above.
@@ -419,18 +425,12 @@ juce::Image clipLight()
 juce::Image typeKey (juce::juce_wchar letter)
 {
     return paintTwoFrames (129, 106, [letter] (Graphics& g, bool on) {
-        auto body = Rectangle<float> (9.0f, 8.0f, 111.0f, 88.0f);
-        if (on)
-            body = body.translated (0.0f, 1.5f);
+        const Rectangle<float> atRest { 9.0f, 8.0f, 111.0f, 88.0f };
         const auto faceTop = on ? Colour (0xffffc070) : Colour (0xff5e594e);
         const auto faceBottom = on ? Colour (0xffe0701c) : Colour (0xff3b372f);
-        if (on)
-        {
-            Path halo;
-            halo.addRoundedRectangle (body, 9.0f);
-            drawGlow (g, halo, Palette::amber.withAlpha (0.7f), 9);
-        }
-        paintKeyBody (g, body, 9.0f, faceTop, faceBottom, on);
+        paintKeyBody (g, atRest, 9.0f, faceTop, faceBottom, on,
+                      on ? Palette::amber.withAlpha (0.7f) : juce::Colours::transparentBlack);
+        const auto body = atRest.translated (0.0f, on ? 1.5f : 0.0f);
 
         const auto letterArea = body.reduced (8.0f).withTrimmedBottom (4.0f);
         const juce::String text = juce::String::charToString (letter);
@@ -450,18 +450,11 @@ juce::Image typeKey (juce::juce_wchar letter)
 juce::Image autoGainKey()
 {
     return paintTwoFrames (101, 105, [] (Graphics& g, bool on) {
-        auto body = Rectangle<float> (10.0f, 10.0f, 81.0f, 81.0f);
-        if (on)
-            body = body.translated (0.0f, 1.5f);
-        if (on)
-        {
-            Path halo;
-            halo.addRoundedRectangle (body, 8.0f);
-            drawGlow (g, halo, Palette::cyan.withAlpha (0.75f), 9);
-        }
+        const auto body = Rectangle<float> (10.0f, 10.0f, 81.0f, 81.0f);
         paintKeyBody (g, body, 8.0f, on ? Colour (0xffb8f4ff) : Colour (0xff5a554a),
-                      on ? Colour (0xff1fa8cc) : Colour (0xff36322b), on);
-        drawText (g, "AUTO", body.withTrimmedBottom (4.0f), 19.0f, on ? Colour (0xff06323d) : Palette::engravingDim,
+                      on ? Colour (0xff1fa8cc) : Colour (0xff36322b), on,
+                      on ? Palette::cyan.withAlpha (0.75f) : juce::Colours::transparentBlack);
+        drawText (g, "AUTO", body.translated (0.0f, on ? 1.5f : 0.0f).withTrimmedBottom (4.0f), 19.0f, on ? Colour (0xff06323d) : Palette::engravingDim,
                   juce::Justification::centred, 0.08f);
     });
 }
@@ -470,16 +463,9 @@ juce::Image smallKey()
 {
     // Shown at a third of its size, so its features are bold.
     return paintTwoFrames (101, 105, [] (Graphics& g, bool on) {
-        auto body = Rectangle<float> (12.0f, 12.0f, 77.0f, 79.0f);
-        if (on)
-        {
-            body = body.translated (0.0f, 2.0f);
-            Path halo;
-            halo.addRoundedRectangle (body, 12.0f);
-            drawGlow (g, halo, Palette::warmWhite.withAlpha (0.8f), 11);
-        }
-        paintKeyBody (g, body, 12.0f, on ? Colour (0xfffffaf0) : Colour (0xff5e594e),
-                      on ? Colour (0xffe8cfa2) : Colour (0xff35312a), on);
+        paintKeyBody (g, { 12.0f, 12.0f, 77.0f, 79.0f }, 12.0f, on ? Colour (0xfffffaf0) : Colour (0xff5e594e),
+                      on ? Colour (0xffe8cfa2) : Colour (0xff35312a), on,
+                      on ? Palette::warmWhite.withAlpha (0.8f) : juce::Colours::transparentBlack);
     });
 }
 
