@@ -214,9 +214,9 @@ void paintEqualiser (Graphics& g)
 void paintFooter (Graphics& g)
 {
     // Vent slots along the bottom edge.
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 31; ++i)
     {
-        const Rectangle<float> slot { 434.0f + 25.0f * (float) i, 1104.0f, 6.0f, 44.0f };
+        const Rectangle<float> slot { 85.0f + 25.0f * (float) i, 1104.0f, 6.0f, 44.0f };
         drawWell (g, slot, 3.0f, Colour (0xff22201b));
     }
     for (auto centre : { Point { 14.0f, 1186.0f }, Point { 912.0f, 1186.0f } })
