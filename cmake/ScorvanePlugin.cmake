@@ -63,6 +63,11 @@ juce_add_binary_data(ScorvaneUiResources
         ${CMAKE_SOURCE_DIR}/resources/fonts/Sora-SemiBold.otf
         ${SCORVANE_UI_IMAGES})
 set_target_properties(ScorvaneUiResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# The binary-data step only watches its list of file names, so a redrawn image
+# would keep its old bytes in the build: re-configure (which rewrites that
+# list) whenever an embedded file changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/resources/fonts/Sora-SemiBold.otf ${SCORVANE_UI_IMAGES})
 
 target_compile_definitions(Scorvane
     PUBLIC
