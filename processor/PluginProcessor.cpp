@@ -10,6 +10,7 @@ ZorudadadAudioProcessor::ZorudadadAudioProcessor()
 {
     loadJsons();
     parameterTree = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "SCORVANE", generateLayout());
+    presetManager = std::make_unique<ProcessorPresetManager> (*this, *parameterTree);
     cacheParameterValues();
 }
 

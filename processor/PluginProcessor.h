@@ -9,6 +9,7 @@
 #include "processor/ModelChangeCycle.h"
 #include "processor/ParameterIDs.h"
 #include "processor/RMSLevelDetector.h"
+#include "presets/ProcessorPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -78,6 +79,8 @@ public:
     std::array<RT_LSTM, modelBankSize> modelBankRight;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterTree;
+    // Declared after the tree it refers to, so that it goes first.
+    std::unique_ptr<ProcessorPresetManager> presetManager;
 
 private:
     /** Every parameter's raw value, read once at the start of a block. */

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Reading and writing a preset file's bytes so that a failure never damages
+    what is on disk or loads something that is not a preset. */
+namespace PresetFileIo
+{
+/** No state block comes near this; a larger file is not read at all. */
+inline constexpr juce::int64 maximumPresetFileSize = 1 << 20;
+
+/** Writes the whole block to a hidden file beside `target` and only then
+    moves it over `target` in one step. On any failure (empty block, a folder
+    in the way, a write that comes up short) `target` is left exactly as it
+    was and false is returned. */
+bool writeReplacing (const juce::File& target, const juce::MemoryBlock& block);
+
+/** Reads a regular file of at most maximumPresetFileSize bytes whole into
+    `block`. False (and `block` empty) for anything else: a folder, a device
+    or pipe, a missing or oversized file, a failed read. */
+bool readWhole (const juce::File& file, juce::MemoryBlock& block);
+
+/** True when `file` is a regular file, following links. */
+bool isRegularFile (const juce::File& file);
+} // namespace PresetFileIo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The preset box's skin: a see-through box with its text in the display font,
+    and a flat warm-grey drop-down with white entries. The combo box hands it on
+    to the menus it opens. */
+class PresetLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    static constexpr float comboBoxFontHeight = 36.0f;
+    static constexpr juce::uint32 menuBackgroundColour = 0xff4b473d;
+    static constexpr juce::uint32 highlightedEntryColour = 0xff3d392e;
+
+    PresetLookAndFeel();
+    ~PresetLookAndFeel() override;
+
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+
+    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+
+    juce::Font getComboBoxFont (juce::ComboBox& box) override;
+
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
+
+    /** The embedded display font at the framework's default height. */
+    juce::Font displayFont() const;
+
+private:
+    const float cornerSize = 0.0f;
+
+    // Made once from the embedded font: the face is the same for every entry
+    // and every box, and one face keeps the framework's glyph cache warm.
+    juce::Typeface::Ptr displayTypeface;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLookAndFeel)
+};

@@ -1,0 +1,72 @@
+#include "presets/ProcessorPresetManager.h"
+
+#include "presets/PresetFileIo.h"
+
+juce::File ProcessorPresetManager::defaultPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Kaldrex/Presets/SCORVANE/");
+}
+
+ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree)
+    : ProcessorPresetManager (processor, tree, defaultPresetFolder())
+{
+}
+
+ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+                                                const juce::File& folder)
+    : ownerProcessor (processor), parameterTree (tree), presetFolder (folder)
+{
+    if (! presetFolder.exists())
+        presetFolder.createDirectory();
+
+    parameterTree.state.setProperty (currentPresetId, "Default", nullptr);
+    parameterTree.state.setProperty (presetModifiedId, false, nullptr);
+
+    const auto defaultPreset = presetFolder.getChildFile ("Default" + presetExtension);
+    if (! defaultPreset.existsAsFile())
+        savePresetInternal (nullptr, defaultPreset);
+}
+
+bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file)
+{
+    if (file == juce::File())
+    {
+        file = chooseFile ({ PresetFileDialogRequest::Mode::save,
+                             "Choose output file location...",
+                             presetFolder.getNonexistentChildFile ("New Preset", presetExtension, true),
+                             "*" + presetExtension });
+        if (file == juce::File())
+            return false;
+
+        // Some native dialogs return the typed name as it stands; a file
+        // without the extension would never be listed.
+        if (! file.hasFileExtension (presetExtension))
+            file = file.getSiblingFile (file.getFileName() + presetExtension);
+    }
+
+    auto& state = parameterTree.state;
+    const auto previousName = state.getProperty (currentPresetId);
+    const auto previousModified = state.getProperty (presetModifiedId);
+
+    const auto setPresetProperties = [&] (const juce::var& name, const juce::var& modified)
+    {
+        state.setPropertyExcludingListener (listenerToExclude, currentPresetId, name, nullptr);
+        state.setPropertyExcludingListener (listenerToExclude, presetModifiedId, modified, nullptr);
+    };
+
+    // The block must carry the new name and "not modified", so they are set
+    // before it is taken, and taken back if the file cannot be written.
+    setPresetProperties (file.getFileNameWithoutExtension(), false);
+
+    juce::MemoryBlock block;
+    {
+        const juce::ScopedValueSetter<bool> saving (savingPreset, true);
+        ownerProcessor.getStateInformation (block);
+    }
+
+    if (PresetFileIo::writeReplacing (file, block))
+        return true;
+
+    setPresetProperties (previousName, previousModified);
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "presets/PresetFileDialog.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The processor's side of the presets: where preset files live, the two state
+    properties that name the current preset and say whether it was changed, the
+    files the preset box listed last, and saving the state as a preset file.
+
+    A preset file holds exactly one state block, as getStateInformation writes
+    it. Message thread only; the audio thread never touches it. */
+class ProcessorPresetManager
+{
+public:
+    /** Presets live in this folder under the user's Documents folder. */
+    static juce::File defaultPresetFolder();
+
+    /** Creates the preset folder, names the current preset "Default" and writes
+        the "Default" preset file unless one exists. */
+    ProcessorPresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree);
+
+    /** The same with another preset folder (tests, tools). */
+    ProcessorPresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+                            const juce::File& folder);
+
+    /** Saves the current state as `file`; asks the user for a file when `file`
+        is empty. The two preset properties take the file's name and false, and
+        `listenerToExclude` is not told of that. Nothing changes on a cancelled
+        dialog, and on a failed write the old file stays as it was and the two
+        properties go back to their values before the save. Returns whether the
+        file was written. */
+    bool savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
+
+    juce::AudioProcessor& ownerProcessor;
+    juce::AudioProcessorValueTreeState& parameterTree;
+    const juce::Identifier presetModifiedId { "Preset_Has_Been_Modified" };
+    const juce::Identifier currentPresetId { "Current_Selected_Preset" };
+
+    /** The preset box's last menu, in menu order: item index i is presetFiles[i]. */
+    juce::Array<juce::File> presetFiles;
+    juce::File presetFolder;
+    const juce::String presetExtension { ".rcp" };
+
+    /** True while a save takes the state block: the parameter values that reach
+        the state tree then are the preset being saved, not a change to it. */
+    bool savingPreset = false;
+
+    /** How the manager and the preset box ask the user for a file. */
+    PresetFileDialog chooseFile = showNativePresetFileDialog;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)
+};

@@ -1,0 +1,286 @@
+#include "PresetTestFixture.h"
+
+#include "presets/PresetFileIo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using PresetMenu = PresetTest;
+using PresetLoading = PresetTest;
+using PresetMarking = PresetTest;
+
+void makeLink (const juce::File& link, const juce::File& target)
+{
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+}
+} // namespace
+
+TEST_F (PresetMenu, listsSubFoldersFirstThenPresetsSortedByWholeNameWithoutCase)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray files; // "Folder/" is an empty folder
+        const char* menu;
+        const char* presetFiles;
+    };
+    const Case cases[] = {
+        { "the folder example", { "b.rcp", "A.rcp", "c.RCP", "notes.txt", "Bass/x.rcp" }, "Bass[x=1] A=2 b=3 c=4",
+          "Bass/x.rcp, A.rcp, b.rcp, c.RCP" },
+        { "a space sorts before the dot", { "Bass.rcp", "Bass 2.rcp" }, "Bass 2=1 Bass=2", "Bass 2.rcp, Bass.rcp" },
+        { "a folder shown without its extension", { "Mix.Bus/y.rcp" }, "Mix[y=1]", "Mix.Bus/y.rcp" },
+        { "an empty sub-folder, disabled", { "Empty/" }, "Empty-[]", "" },
+        { "a hidden sub-folder", { ".Hidden/h.rcp" }, ".Hidden[h=1]", ".Hidden/h.rcp" },
+        { "a folder named like a preset is an item", { "Odd.rcp/inner.rcp" }, "Odd=1", "Odd.rcp" },
+        { "sub-folders to any depth", { "A/B/C/deep.rcp", "A/top.rcp" }, "A[B[C[deep=1]] top=2]",
+          "A/B/C/deep.rcp, A/top.rcp" },
+        { "an empty preset folder", {}, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = useEmptyPresetFolder();
+        folder.deleteRecursively();
+        folder.createDirectory();
+        for (const auto& path : c.files)
+        {
+            if (path.endsWith ("/"))
+                folder.getChildFile (path).createDirectory();
+            else
+                writeFile (path);
+        }
+
+        PresetBox box (manager);
+
+        EXPECT_EQ (describe (*box.getRootMenu()), c.menu);
+        EXPECT_EQ (listedFiles(), c.presetFiles);
+        EXPECT_EQ (box.getNumItems(), manager.presetFiles.size());
+    }
+}
+
+TEST_F (PresetMenu, aMissingPresetFolderGivesAnEmptyMenu)
+{
+    manager.presetFolder = home.getFolder().getChildFile ("Nowhere");
+    PresetBox box (manager);
+
+    EXPECT_EQ (box.getNumItems(), 0);
+    EXPECT_EQ (box.getText(), "Default") << "the current name, with nothing selected";
+    EXPECT_EQ (box.getSelectedItemIndex(), -1);
+    EXPECT_EQ (box.getTextWhenNothingSelected(), "No Preset Selected");
+    EXPECT_EQ (box.getTextWhenNoChoicesAvailable(), "No Presets In Directory");
+}
+
+TEST_F (PresetMenu, showsTheCurrentPresetWithTheModifiedMark)
+{
+    struct Case
+    {
+        const char* current;
+        bool modified;
+        const char* shown;
+        int selectedIndex;
+    };
+    const Case cases[] = {
+        { "b", false, "b", 2 },       // selected by name
+        { "b", true, "b*", -1 },      // marked: nothing selected
+        { "Gone", false, "Gone", -1 }, // deleted outside: the name alone
+        { "Gone", true, "*", -1 },
+        { "x", false, "x", 0 },        // inside a sub-menu
+    };
+
+    useEmptyPresetFolder();
+    for (const auto* path : { "A.rcp", "b.rcp", "Bass/x.rcp" })
+        writeFile (path);
+    PresetBox box (manager);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        state().setProperty (manager.currentPresetId, c.current, nullptr);
+        state().setProperty (manager.presetModifiedId, c.modified, nullptr);
+
+        box.refreshMenu();
+
+        EXPECT_EQ (box.getText(), c.shown);
+        EXPECT_EQ (box.getSelectedItemIndex(), c.selectedIndex);
+    }
+}
+
+TEST_F (PresetMenu, theSameNameInTwoSubFoldersSelectsTheFirstInMenuOrder)
+{
+    useEmptyPresetFolder();
+    writeFile ("One/Same.rcp");
+    writeFile ("Two/Same.rcp");
+    state().setProperty (manager.currentPresetId, "Same", nullptr);
+
+    PresetBox box (manager);
+
+    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+    EXPECT_EQ (box.getText(), "Same");
+}
+
+TEST_F (PresetMenu, linksAreFollowedButAFolderBeingListedIsNeverEnteredAgain)
+{
+    const auto root = useEmptyPresetFolder();
+    writeFile ("a.rcp");
+    writeFile ("Left/l.rcp");
+    writeFile ("Right/r.rcp");
+    makeLink (root.getChildFile ("Left/ToRoot"), root);                    // to an ancestor
+    makeLink (root.getChildFile ("Left/Self"), root.getChildFile ("Left")); // to itself
+    makeLink (root.getChildFile ("Left/ToRight"), root.getChildFile ("Right"));
+    makeLink (root.getChildFile ("Right/ToLeft"), root.getChildFile ("Left")); // a cycle through two links
+    makeLink (root.getChildFile ("Dangling"), root.getChildFile ("Nothing"));
+
+    PresetBox box (manager);
+
+    EXPECT_EQ (listedFiles (true), "a.rcp, Left/l.rcp, Left/ToRight/r.rcp, Right/r.rcp, Right/ToLeft/l.rcp");
+}
+
+TEST_F (PresetLoading, pickingAnItemLoadsItsFileAndKeepsTheLoadFromMarkingItModified)
+{
+    useEmptyPresetFolder();
+    writeFile ("Bright.rcp", stateBlockWith ("HFKnob", 6.0f, "Bright"));
+    writeFile ("Renamed Outside.rcp", stateBlockWith ("driveKnob", 1.4f, "Saved As This"));
+    PresetBox box (manager);
+
+    box.setSelectedItemIndex (0); // as the menu does: asynchronously
+    deliverPendingMessages();
+    flushParametersToState();
+
+    EXPECT_FLOAT_EQ (rawValue ("HFKnob"), 6.0f);
+    EXPECT_EQ (currentPreset(), "Bright");
+    EXPECT_FALSE (isModified());
+    EXPECT_EQ (box.getText(), "Bright");
+
+    box.setSelectedItemIndex (1);
+    deliverPendingMessages();
+
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 1.4f);
+    EXPECT_NEAR (rawValue ("HFKnob"), 0.0f, 1.0e-5f);
+    EXPECT_EQ (currentPreset(), "Saved As This") << "a preset carries the name it was saved under";
+    EXPECT_TRUE (dialogRequests.empty());
+}
+
+TEST_F (PresetLoading, aVanishedFileAsksForAnotherAndACancelLoadsNothing)
+{
+    useEmptyPresetFolder();
+    const auto vanishing = writeFile ("Vanishing.rcp", stateBlockWith ("driveKnob", 1.4f, "Vanishing"));
+    const auto elsewhere = home.getFolder().getChildFile ("Elsewhere.rcp");
+    const auto elsewhereBlock = stateBlockWith ("driveKnob", 0.3f, "Elsewhere");
+    elsewhere.replaceWithData (elsewhereBlock.getData(), elsewhereBlock.getSize());
+    PresetBox box (manager);
+    const auto driveBefore = rawValue ("driveKnob");
+    vanishing.deleteFile();
+
+    box.setSelectedItemIndex (0);
+    deliverPendingMessages();
+
+    ASSERT_EQ (dialogRequests.size(), 1u);
+    EXPECT_EQ (dialogRequests[0].mode, PresetFileDialogRequest::Mode::open);
+    EXPECT_EQ (dialogRequests[0].title, "Choose preset...");
+    EXPECT_EQ (dialogRequests[0].initialFileOrDirectory, manager.presetFolder);
+    EXPECT_EQ (dialogRequests[0].filePattern, "*.rcp");
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), driveBefore);
+    EXPECT_EQ (box.getText(), "Vanishing");
+
+    dialogAnswer = elsewhere;
+    box.setSelectedItemIndex (-1, juce::dontSendNotification);
+    box.setSelectedItemIndex (0);
+    deliverPendingMessages();
+
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.3f);
+    EXPECT_EQ (currentPreset(), "Elsewhere");
+}
+
+TEST_F (PresetLoading, filesThatAreNoStateBlockChangeNothing)
+{
+    useEmptyPresetFolder();
+    const auto valid = stateBlockWith ("driveKnob", 1.4f, "Valid");
+
+    juce::MemoryBlock oversized (valid);
+    oversized.setSize ((size_t) PresetFileIo::maximumPresetFileSize + 1, true);
+    juce::MemoryBlock truncated (valid.getData(), valid.getSize() / 2);
+    juce::MemoryBlock damaged (valid);
+    for (size_t i = 8; i < damaged.getSize(); i += 7)
+        damaged[i] = (char) 0xff;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "larger than any state block", [&] { writeFile ("P.rcp", oversized); } },
+        { "cut short", [&] { writeFile ("P.rcp", truncated); } },
+        { "damaged", [&] { writeFile ("P.rcp", damaged); } },
+        { "empty", [&] { presetFile ("P.rcp").create(); } },
+        { "a folder", [&] { presetFile ("P.rcp").createDirectory(); } },
+        { "a pipe with no writer", [&] { ASSERT_EQ (::mkfifo (presetFile ("P.rcp").getFullPathName().toRawUTF8(), 0600), 0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presetFile ("P.rcp").deleteRecursively();
+        c.make();
+        state().setProperty (manager.currentPresetId, "Current", nullptr);
+        const auto before = currentStateBlock();
+        PresetBox box (manager);
+        ASSERT_EQ (box.getNumItems(), 1);
+
+        box.setSelectedItemIndex (0);
+        deliverPendingMessages();
+
+        EXPECT_EQ (currentStateBlock(), before);
+        EXPECT_TRUE (dialogRequests.empty());
+    }
+}
+
+TEST_F (PresetMarking, aParameterChangeMarksTheStateModifiedAndTheNextRebuildShowsIt)
+{
+    useEmptyPresetFolder();
+    writeFile ("Tone.rcp", stateBlockWith ("LFKnob", 3.0f, "Tone"));
+    PresetBox box (manager);
+    box.setSelectedItemIndex (0);
+    deliverPendingMessages();
+    ASSERT_FALSE (isModified());
+
+    setRawValue ("LFKnob", -2.0f);
+    flushParametersToState();
+
+    EXPECT_TRUE (isModified());
+    EXPECT_EQ (box.getText(), "Tone") << "the mark shows from the next rebuild";
+    box.refreshMenu();
+    EXPECT_EQ (box.getText(), "Tone*");
+
+    box.setSelectedItemIndex (0); // nothing is selected under the mark: this loads again
+    deliverPendingMessages();
+    flushParametersToState();
+    EXPECT_FLOAT_EQ (rawValue ("LFKnob"), 3.0f);
+    EXPECT_FALSE (isModified());
+}
+
+TEST_F (PresetMarking, theBoxFollowsAStateTheHostRestores)
+{
+    useEmptyPresetFolder();
+    writeFile ("Host Song.rcp");
+    PresetBox box (manager);
+
+    const auto fromHost = stateBlockWith ("driveKnob", 0.9f, "Host Song");
+    processor->setStateInformation (fromHost.getData(), (int) fromHost.getSize());
+    flushParametersToState();
+    box.refreshMenu();
+
+    EXPECT_EQ (box.currentPresetValue.toString(), "Host Song");
+    EXPECT_EQ (box.getText(), "Host Song");
+
+    box.presetModifiedValue = true;
+    EXPECT_TRUE (isModified()) << "the values write to the live state";
+
+    setRawValue ("driveKnob", 0.2f);
+    state().setProperty (manager.presetModifiedId, false, nullptr);
+    flushParametersToState();
+    EXPECT_TRUE (isModified()) << "changes to the restored state are marked";
+}

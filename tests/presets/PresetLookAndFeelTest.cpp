@@ -1,0 +1,130 @@
+#include "presets/PresetLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::Colour background (0xff0000ff);
+
+/** One menu entry drawn over a plain blue image of the entry's size. */
+juce::Image drawEntry (PresetLookAndFeel& skin, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                       const juce::String& text = {})
+{
+    juce::Image image (juce::Image::ARGB, 200, 30, true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    skin.drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, isActive, isHighlighted, isTicked, hasSubMenu, text, {},
+                            nullptr, nullptr);
+    return image;
+}
+
+/** Whether anything was drawn in the columns [fromX, toX) of the image. */
+bool drawnIn (const juce::Image& image, int fromX, int toX)
+{
+    for (int x = fromX; x < toX; ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y) != background)
+                return true;
+    return false;
+}
+
+int firstDrawnColumn (const juce::Image& image)
+{
+    for (int x = 0; x < image.getWidth(); ++x)
+        if (drawnIn (image, x, x + 1))
+            return x;
+    return -1;
+}
+} // namespace
+
+TEST (PresetLookAndFeel, aHighlightedActiveEntryIsFilledSquareInsideAOnePixelMargin)
+{
+    PresetLookAndFeel skin;
+    const auto highlighted = drawEntry (skin, true, true, false, false);
+    const juce::Colour fill (PresetLookAndFeel::highlightedEntryColour);
+
+    EXPECT_EQ (highlighted.getPixelAt (1, 1), fill) << "square corner";
+    EXPECT_EQ (highlighted.getPixelAt (198, 28), fill);
+    EXPECT_EQ (highlighted.getPixelAt (0, 0), background);
+    EXPECT_EQ (highlighted.getPixelAt (199, 15), background);
+
+    EXPECT_FALSE (drawnIn (drawEntry (skin, false, true, false, false), 0, 200)) << "a disabled entry is not filled";
+}
+
+TEST (PresetLookAndFeel, theTickHasItsOwnColumnAndTextsStartAfterItTicked)
+{
+    PresetLookAndFeel skin;
+    const int columnStart = 1 + 5, columnEnd = columnStart + 18;
+
+    EXPECT_TRUE (drawnIn (drawEntry (skin, true, false, true, false), columnStart, columnEnd));
+    EXPECT_FALSE (drawnIn (drawEntry (skin, true, false, false, false), 0, 200));
+
+    const auto ticked = drawEntry (skin, true, false, true, false, "Warm");
+    const auto plain = drawEntry (skin, true, false, false, false, "Warm");
+    EXPECT_GE (firstDrawnColumn (plain), columnEnd);
+    EXPECT_FALSE (drawnIn (ticked, columnEnd, firstDrawnColumn (plain))) << "the same text start, ticked or not";
+}
+
+TEST (PresetLookAndFeel, aSubMenuEntryEndsInAWhiteChevron)
+{
+    PresetLookAndFeel skin;
+    const auto entry = drawEntry (skin, true, false, false, true);
+    const auto arrowWidth = (int) (0.6f * skin.getPopupMenuFont().getAscent());
+    const int rightEdge = 200 - 1 - 5;
+
+    EXPECT_TRUE (drawnIn (entry, rightEdge - arrowWidth, rightEdge));
+    EXPECT_FALSE (drawnIn (entry, 0, rightEdge - arrowWidth - 1)) << "the stroke may reach a pixel left of the arrow";
+    EXPECT_FALSE (drawnIn (drawEntry (skin, true, false, false, false), 0, 200));
+
+    // The chevron's strokes are white where they are solid.
+    bool anyWhite = false;
+    for (int x = rightEdge - arrowWidth; x < rightEdge; ++x)
+        for (int y = 0; y < 30; ++y)
+            anyWhite |= entry.getPixelAt (x, y) == juce::Colours::white;
+    EXPECT_TRUE (anyWhite);
+}
+
+TEST (PresetLookAndFeel, theMenuIsAFlatWarmGreyPanel)
+{
+    PresetLookAndFeel skin;
+    juce::Image image (juce::Image::ARGB, 40, 20, true);
+    {
+        juce::Graphics g (image);
+        skin.drawPopupMenuBackground (g, 40, 20);
+    }
+
+    for (const auto& [x, y] : { std::pair { 1, 1 }, { 38, 18 }, { 20, 10 } })
+        EXPECT_EQ (image.getPixelAt (x, y), juce::Colour (PresetLookAndFeel::menuBackgroundColour));
+    EXPECT_EQ (skin.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff3d392e));
+}
+
+TEST (PresetLookAndFeel, theBoxIsSeeThroughWithItsTextInTheDisplayFont)
+{
+    PresetLookAndFeel skin;
+    juce::ComboBox box;
+    box.setLookAndFeel (&skin);
+    box.setBounds (100, 40, 300, 60);
+
+    const auto font = skin.getComboBoxFont (box);
+    EXPECT_FLOAT_EQ (font.getHeight(), 36.0f);
+    EXPECT_EQ (font.getTypefaceName(), skin.displayFont().getTypefaceName());
+    EXPECT_EQ (font.getTypefaceName(), "Sora");
+    EXPECT_FLOAT_EQ (skin.displayFont().getHeight(), 14.0f);
+
+    juce::Image image (juce::Image::ARGB, 300, 60, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::red);
+        box.paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (image.getPixelAt (0, 0), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (150, 30), juce::Colours::red) << "no fill and no outline";
+
+    juce::Label unused;
+    const auto options = skin.getOptionsForComboBoxPopupMenu (box, unused);
+    EXPECT_EQ (options.getMinimumWidth(), 800);
+    EXPECT_EQ (options.getTargetScreenArea(), juce::Rectangle<int> (150, 40, 500, 60));
+    EXPECT_EQ (options.getTargetComponent(), nullptr);
+
+    box.setLookAndFeel (nullptr);
+}

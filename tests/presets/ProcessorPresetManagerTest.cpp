@@ -1,0 +1,257 @@
+#include "PresetTestFixture.h"
+
+#include "presets/PresetFileIo.h"
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+
+namespace
+{
+juce::MemoryBlock contentsOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+juce::ValueTree treeOf (const juce::MemoryBlock& block)
+{
+    return juce::ValueTree::readFromData (block.getData(), block.getSize());
+}
+
+/** Lets no file of this process grow beyond a few bytes, as a full disk does. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+
+using ManagerConstruction = PresetTest;
+using PresetSaving = PresetTest;
+} // namespace
+
+TEST_F (ManagerConstruction, firstStartCreatesTheFolderWithItsParentsAndWritesTheDefaultState)
+{
+    const auto defaultPreset = home.presetFolder().getChildFile ("Default.rcp");
+    ASSERT_EQ (manager.presetFolder, home.presetFolder());
+    ASSERT_TRUE (defaultPreset.existsAsFile());
+
+    EXPECT_EQ (contentsOf (defaultPreset), currentStateBlock());
+    const auto saved = treeOf (contentsOf (defaultPreset));
+    EXPECT_EQ (saved.getType().toString(), "SCORVANE");
+    EXPECT_EQ (saved.getProperty (manager.currentPresetId).toString(), "Default");
+    EXPECT_FALSE ((bool) saved.getProperty (manager.presetModifiedId));
+    EXPECT_EQ (saved.getNumChildren(), 24);
+}
+
+TEST_F (ManagerConstruction, anExistingDefaultPresetIsNeverReplaced)
+{
+    const auto defaultPreset = home.presetFolder().getChildFile ("Default.rcp");
+    const auto otherSettings = stateBlockWith ("driveKnob", 1.3f, "Something Else");
+    defaultPreset.replaceWithData (otherSettings.getData(), otherSettings.getSize());
+
+    auto second = std::make_unique<ZorudadadAudioProcessor>();
+
+    EXPECT_EQ (contentsOf (defaultPreset), otherSettings);
+    EXPECT_EQ (second->parameterTree->state.getProperty ("Current_Selected_Preset").toString(), "Default");
+    EXPECT_FALSE ((bool) second->parameterTree->state.getProperty ("Preset_Has_Been_Modified"));
+}
+
+TEST_F (ManagerConstruction, somethingInTheWayOfTheFolderOrTheDefaultFileIsLeftAloneSilently)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& presetFolder)> block;
+        std::function<bool (const juce::File& presetFolder)> leftAlone;
+    };
+    const Case cases[] = {
+        { "a folder named like the default preset",
+          [] (const juce::File& folder) { folder.getChildFile ("Default.rcp").createDirectory(); },
+          [] (const juce::File& folder) { return folder.getChildFile ("Default.rcp").isDirectory(); } },
+        { "a plain file where the preset folder goes",
+          [] (const juce::File& folder)
+          {
+              folder.deleteRecursively();
+              folder.replaceWithText ("not a folder");
+          },
+          [] (const juce::File& folder) { return folder.loadFileAsString() == "not a folder"; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const TemporaryHome otherHome;
+        otherHome.presetFolder().createDirectory();
+        c.block (otherHome.presetFolder());
+
+        auto other = std::make_unique<ZorudadadAudioProcessor>();
+
+        EXPECT_TRUE (c.leftAlone (otherHome.presetFolder()));
+        EXPECT_EQ (other->parameterTree->state.getProperty ("Current_Selected_Preset").toString(), "Default");
+    }
+}
+
+TEST_F (PresetSaving, aNewNameChosenInTheDialogIsWrittenWithThatNameAndNotModified)
+{
+    setRawValue ("driveKnob", 0.8f);
+    state().setProperty (manager.presetModifiedId, true, nullptr);
+    dialogAnswer = manager.presetFolder.getChildFile ("Crunch.rcp");
+
+    EXPECT_TRUE (manager.savePresetInternal (nullptr, {}));
+
+    ASSERT_EQ (dialogRequests.size(), 1u);
+    EXPECT_EQ (dialogRequests[0].mode, PresetFileDialogRequest::Mode::save);
+    EXPECT_EQ (dialogRequests[0].title, "Choose output file location...");
+    EXPECT_EQ (dialogRequests[0].initialFileOrDirectory, manager.presetFolder.getChildFile ("New Preset.rcp"));
+    EXPECT_EQ (dialogRequests[0].filePattern, "*.rcp");
+
+    EXPECT_EQ (currentPreset(), "Crunch");
+    EXPECT_FALSE (isModified());
+    const auto saved = contentsOf (dialogAnswer);
+    EXPECT_EQ (saved, currentStateBlock());
+    EXPECT_EQ (treeOf (saved).getProperty (manager.currentPresetId).toString(), "Crunch");
+    EXPECT_FALSE ((bool) treeOf (saved).getProperty (manager.presetModifiedId));
+}
+
+TEST_F (PresetSaving, theDialogOffersTheFirstFreeNewPresetName)
+{
+    writeFile ("New Preset.rcp");
+    writeFile ("New Preset(2).rcp");
+
+    manager.savePresetInternal (nullptr, {});
+
+    ASSERT_EQ (dialogRequests.size(), 1u);
+    EXPECT_EQ (dialogRequests[0].initialFileOrDirectory.getFileName(), "New Preset(3).rcp");
+}
+
+TEST_F (PresetSaving, aNameTypedWithoutTheExtensionGetsIt)
+{
+    dialogAnswer = manager.presetFolder.getChildFile ("Warm.Bus");
+
+    manager.savePresetInternal (nullptr, {});
+
+    EXPECT_TRUE (manager.presetFolder.getChildFile ("Warm.Bus.rcp").existsAsFile());
+    EXPECT_EQ (currentPreset(), "Warm.Bus");
+}
+
+TEST_F (PresetSaving, savingOverAPresetLeavesOnlyTheNewBlock)
+{
+    const auto target = writeFile ("Over.rcp", juce::String::repeatedString ("old", 10000));
+
+    EXPECT_TRUE (manager.savePresetInternal (nullptr, target));
+
+    EXPECT_EQ (contentsOf (target), currentStateBlock());
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2)
+        << "only Default.rcp and Over.rcp, no temporary file left";
+}
+
+TEST_F (PresetSaving, aCancelledDialogChangesNothing)
+{
+    state().setProperty (manager.currentPresetId, "Mine", nullptr);
+    state().setProperty (manager.presetModifiedId, true, nullptr);
+    const auto filesBefore = manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true);
+
+    EXPECT_FALSE (manager.savePresetInternal (nullptr, {}));
+
+    EXPECT_EQ (dialogRequests.size(), 1u);
+    EXPECT_EQ (currentPreset(), "Mine");
+    EXPECT_TRUE (isModified());
+    EXPECT_EQ (manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true), filesBefore);
+}
+
+TEST_F (PresetSaving, aFailedWriteKeepsTheOldFileAndThePropertiesAsTheyWere)
+{
+    const auto oldContents = juce::String::repeatedString ("the user's preset ", 200);
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> target;
+        bool limitFileSize;
+    };
+    const Case cases[] = {
+        { "a folder where the file should be",
+          [this]
+          {
+              presetFile ("Busy.rcp").createDirectory();
+              return presetFile ("Busy.rcp");
+          },
+          false },
+        { "a path through a regular file", [this] { return writeFile ("Plain").getChildFile ("Inside.rcp"); }, false },
+        { "a full disk, over an existing preset",
+          [this, &oldContents] { return writeFile ("Full.rcp", oldContents); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        state().setProperty (manager.currentPresetId, "Before", nullptr);
+        state().setProperty (manager.presetModifiedId, true, nullptr);
+        const auto target = c.target();
+        const auto parentBefore = target.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false);
+
+        bool saved = true;
+        {
+            std::optional<ScopedFileSizeLimit> fullDisk;
+            if (c.limitFileSize)
+                fullDisk.emplace (64);
+            saved = manager.savePresetInternal (nullptr, target);
+        }
+
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (currentPreset(), "Before");
+        EXPECT_TRUE (isModified());
+        if (c.limitFileSize)
+        {
+            EXPECT_EQ (target.loadFileAsString(), oldContents);
+        }
+        EXPECT_EQ (target.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false), parentBefore)
+            << "nothing added or removed beside the target";
+    }
+}
+
+TEST_F (PresetSaving, aKnobMovedJustBeforeTheSaveIsSavedAndTheFileIsNotMarkedModified)
+{
+    PresetBox box (manager); // the box marks changes; its save must not mark itself
+    setRawValue ("driveKnob", 1.1f);
+    const auto target = presetFile ("Quick.rcp");
+
+    manager.savePresetInternal (&box, target);
+
+    const auto saved = treeOf (contentsOf (target));
+    EXPECT_FALSE ((bool) saved.getProperty (manager.presetModifiedId));
+    EXPECT_EQ (saved.getProperty (manager.currentPresetId).toString(), "Quick");
+    EXPECT_FLOAT_EQ ((float) saved.getChildWithProperty ("id", "driveKnob").getProperty ("value"), 1.1f);
+    EXPECT_FALSE (isModified());
+}
+
+TEST (PresetFileWriting, anEmptyBlockReplacesNothing)
+{
+    const TemporaryHome home;
+    const auto target = home.getFolder().getChildFile ("Kept.rcp");
+    target.replaceWithText ("kept");
+
+    EXPECT_FALSE (PresetFileIo::writeReplacing (target, juce::MemoryBlock()));
+    EXPECT_EQ (target.loadFileAsString(), "kept");
+    EXPECT_EQ (home.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
