@@ -14,7 +14,8 @@ packages=(
 
 if [[ "${1:-}" == "--with-tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev liblilv-dev lilv-utils jalv jackd2
-               clang libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross)
+               clang libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross
+               xvfb x11-apps x11-utils)
 fi
 
 missing=()
