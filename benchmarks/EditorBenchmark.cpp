@@ -7,6 +7,7 @@
 #include "controls/EmbeddedImages.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/host/WithoutWindowManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +143,7 @@ void BM_EditorIdleMessageThread (benchmark::State& state)
         return;
     }
 
+    tolerateXErrorsWithoutAWindowManager();
     auto processor = std::make_unique<ZorudadadAudioProcessor>();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
     editor->setSize ((int) (state.range (0)), (int) (state.range (0) * 1200 / 926));

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X display of its own (Xvfb on the first free
-# display number), so that editors can open real windows without a screen.
+# Runs a command on a virtual X display of its own (Xvfb), so that editors can
+# open real windows without a screen. Display numbers start at 90: JUCE falls
+# back to ":0" when DISPLAY is unset, and a headless test running beside this
+# one must not find a server there that goes away under it.
 set -euo pipefail
 
-display_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1024x1280x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
+xvfb_pid=""
+trap '[[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }' EXIT
 
-# Xvfb writes its display number once it accepts clients.
-for _ in $(seq 100); do
-    [[ -s "$display_file" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
+for display in $(seq 90 189); do
+    [[ -e "/tmp/.X$display-lock" ]] && continue
+    Xvfb ":$display" -screen 0 1024x1280x24 -nolisten tcp 2>/dev/null &
+    xvfb_pid=$!
+
+    # Ready once its socket exists; gone if another run took the number first.
+    for _ in $(seq 100); do
+        [[ -S "/tmp/.X11-unix/X$display" ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+
+    if kill -0 "$xvfb_pid" 2>/dev/null && [[ -S "/tmp/.X11-unix/X$display" ]]; then
+        export DISPLAY=":$display"
+        set +e
+        "$@"
+        exit $?
+    fi
+
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
 done
-[[ -s "$display_file" ]] || { echo "Xvfb did not report a display" >&2; exit 1; }
 
-export DISPLAY=":$(head -n1 "$display_file")"
-set +e
-"$@"
-exit $?
+echo "no free X display for Xvfb" >&2
+exit 1

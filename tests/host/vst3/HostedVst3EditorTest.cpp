@@ -1,11 +1,12 @@
 #include "ScreenGrab.h"
+#include "WithoutWindowManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 
 // The built VST3's editor in a window of a JUCE-based host, on the X display
 // that the test command starts (Xvfb).
@@ -21,9 +22,7 @@ public:
         setOpaque (true);
         addAndMakeVisible (editorToShow);
         setSize (editorToShow.getWidth(), editorToShow.getHeight());
-        // On the taskbar: without a window manager the "skip taskbar" state
-        // that JUCE would otherwise set names an atom the X server lacks.
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        addToDesktop (0);
         setTopLeftPosition (0, 0);
         setVisible (true);
     }
@@ -35,22 +34,6 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 };
-
-/** A console app of JUCE's installs no X error handler, and Xlib's own ends
-    the process on any error. Without a window manager JUCE's windows ask for
-    atoms that only a window manager creates (WM_STATE and others): harmless
-    errors, which a host with a window manager never sees. Log and go on. */
-void tolerateXErrorsWithoutAWindowManager()
-{
-    static void* const x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (x11 == nullptr)
-        return;
-
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-        setHandler ([] (void*, void*) { return 0; });
-}
 
 void dispatchMessages (int milliseconds)
 {
@@ -182,6 +165,18 @@ TEST_F (HostedVst3Editor, showsTheBackgroundOnScreenAtEverySize)
 
     const auto screenshotFolder = juce::SystemStats::getEnvironmentVariable ("SCORVANE_SCREENSHOT_FOLDER", {});
 
+    // A quiet sine has played, so the meters and the drive indicator show it.
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 200; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (channel, i, 0.1f * (float) std::sin (0.0288 * (block * 512 + i)));
+        plugin->processBlock (buffer, midi);
+    }
+
     for (const auto* ratio : { "1.0", "0.5" })
     {
         SCOPED_TRACE (ratio);
@@ -212,6 +207,8 @@ TEST_F (HostedVst3Editor, showsTheBackgroundOnScreenAtEverySize)
 
         closeEditor();
     }
+
+    plugin->releaseResources();
 }
 
 TEST_F (HostedVst3Editor, closesAndReopensWhileTheHostProcessesAudio)
