@@ -84,7 +84,8 @@ void BM_EditorOpenToFirstPaint (benchmark::State& state)
 
     state.SetLabel (imagesCached ? "images cached" : "images decoded");
 }
-BENCHMARK (BM_EditorOpenToFirstPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+// CPU counts every thread: the images are decoded on several at once.
+BENCHMARK (BM_EditorOpenToFirstPaint)->Arg (0)->Arg (1)->MeasureProcessCPUTime()->UseRealTime()->Unit (benchmark::kMillisecond);
 
 /** The decoded pixels of every image an editor shows, and the heap an open
     editor holds in all (images, components, skins). */
