@@ -20,13 +20,16 @@ int truncateToInt (double x) noexcept
     return static_cast<int> (x);
 }
 
+/** A value has a position in its range unless it is not a number or the range has no length. */
+bool hasPosition (double value, double lo, double hi) noexcept
+{
+    return ! std::isnan (value) && hi - lo != 0.0 && ! std::isnan (hi - lo);
+}
+
 /** ceil(p x steps) for the value's linear position p in [lo, hi]. */
 int roundedUpStep (double value, double lo, double hi, int steps) noexcept
 {
-    const auto length = hi - lo;
-    if (! (length != 0.0) || std::isnan (value))
-        return 0;
-    return truncateToInt (std::ceil ((value - lo) / length * steps));
+    return truncateToInt (std::ceil ((value - lo) / (hi - lo) * steps));
 }
 } // namespace
 
@@ -43,15 +46,15 @@ int displayFrame (float value, int numFrames, int frameIndexCap) noexcept
 
 int singleEndedKnobFrame (double value, double lo, double hi, int steps) noexcept
 {
-    return roundedUpStep (value, lo, hi, steps);
+    return hasPosition (value, lo, hi) ? roundedUpStep (value, lo, hi, steps) : 0;
 }
 
 int bipolarKnobFrame (double value, double lo, double hi, int steps) noexcept
 {
+    if (! hasPosition (value, lo, hi))
+        return 0;
     const int half = steps / 2;
     const int c = roundedUpStep (value, lo, hi, steps);
-    if (std::isnan (value) || ! (hi - lo != 0.0))
-        return 0;
     return c <= half ? half - c : c;
 }
 } // namespace FilmStripFrames

@@ -185,7 +185,7 @@ juce::Image inUsePreview (ZorudadadAudioProcessor& processor)
     setParameter (processor, ID::outputTrim, -4.0f);
     processor.driveIndicator = 0.3f;
     processor.outputLevelLeft.meterValue = 0.72f;
-    processor.outputLevelRight.meterValue = 0.55f;
+    processor.outputLevelRight.meterValue = 6.5f; // loud enough to light the clip light
 
     PanelPreview panel (processor);
     // The value bubble of the low band, fully faded in.

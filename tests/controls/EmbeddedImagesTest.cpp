@@ -126,8 +126,13 @@ TEST (EmbeddedImages, meterLampsLightFromTheBottomUp)
         EXPECT_GT (brightness (litAt[lamp], lamp), brightness (litAt[lamp] - 1, lamp)) << "lamp " << lamp;
         EXPECT_FLOAT_EQ (brightness (26, lamp), brightness (litAt[lamp], lamp)) << "lamp " << lamp << " fully lit";
     }
-    // Lamps stand on a transparent background: columns 14-59 only.
-    EXPECT_EQ (strip.getPixelAt (5, 26 * 248 + 176).getAlpha(), 0);
-    EXPECT_EQ (strip.getPixelAt (65, 26 * 248 + 176).getAlpha(), 0);
-    EXPECT_EQ (strip.getPixelAt (36, 26 * 248 + 50).getAlpha(), 0);
+    // Between the lamps the background shows through.
+    for (auto [x, y] : { std::pair { 5, 100 }, std::pair { 68, 100 }, std::pair { 36, 50 } })
+        EXPECT_EQ (strip.getPixelAt (x, 26 * 248 + y).getAlpha(), 0) << x << ", " << y;
+
+    // Around the second lamp from the bottom the clip light behind it must show
+    // next to the lamp and be covered at the edges of its block (columns 2-72, rows 156-192).
+    EXPECT_LT (strip.getPixelAt (65, 26 * 248 + 176).getAlpha(), 100);
+    for (auto [x, y] : { std::pair { 2, 176 }, std::pair { 72, 176 }, std::pair { 36, 156 }, std::pair { 36, 191 } })
+        EXPECT_EQ (strip.getPixelAt (x, 26 * 248 + y).getAlpha(), 255) << x << ", " << y;
 }

@@ -85,11 +85,13 @@ TEST (KnobSkins, degenerateValuesShowTheFirstFrame)
 {
     for (double value : { std::nan (""), 5.0 })
     {
-        FixtureSkin<CustomLookAndFeelE> skin (60);
+        FixtureSkin<CustomLookAndFeelE> single (60);
+        FixtureSkin<CustomLookAndFeelBI> bipolar (130);
         juce::Slider slider;
         slider.setRange (5.0, 5.0, 0.0); // zero length
         slider.setValue (value, juce::dontSendNotification);
-        EXPECT_EQ (skin.frameFor (slider), 0) << value;
+        EXPECT_EQ (single.frameFor (slider), 0) << value;
+        EXPECT_EQ (bipolar.frameFor (slider), 0) << value;
     }
     EXPECT_EQ (drawnFrame<CustomLookAndFeelBI> (130, -12.0, 12.0, std::nan ("")), 0);
 }

@@ -16,6 +16,7 @@ namespace Palette
     const juce::Colour panelShade { 0xff3d392e };  // recesses, the top bar
     const juce::Colour panelDeep { 0xff2a2720 };   // wells and slots
     const juce::Colour glass { 0xff1b1915 };       // display glass
+    const juce::Colour meterHousing { 0xff14120f }; // the well behind the meter lamps
     const juce::Colour engraving { 0xffd9d0bd };   // labels
     const juce::Colour engravingDim { 0xff9c9382 };
     const juce::Colour amber { 0xffffa23a };       // the lit accent

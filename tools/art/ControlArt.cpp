@@ -193,6 +193,34 @@ Path presetIconPath (ControlArt::PresetIcon icon)
     }
     return p;
 }
+/** The clip light is a flat red block behind the second lamp from the bottom
+    (meter rows 156-192, columns 2-72). Over that block the strip fades from
+    clear at the lamp to the housing's own colour at the block's edges, so the
+    red glows from behind the lamp and its edges never show; without the light
+    the fade is invisible on the housing. */
+void paintClipHalo (Graphics& g)
+{
+    const auto lamp = ControlArt::meterLamps[3];
+    const float left = (float) ControlArt::meterLampLeft, right = (float) ControlArt::meterLampRight + 1.0f;
+    const float top = (float) lamp.first, bottom = (float) lamp.last + 1.0f;
+    // Room between the lamp and the centres of the block's outermost pixels, side by side.
+    const float roomLeft = left - 2.5f, roomRight = 72.5f - right, roomTop = top - 156.5f, roomBottom = 191.5f - bottom;
+
+    for (int y = 150; y < 198; ++y)
+        for (int x = 0; x < 73; ++x)
+        {
+            const float px = (float) x + 0.5f, py = (float) y + 0.5f;
+            const float dx = px < left ? (left - px) / roomLeft : (px > right ? (px - right) / roomRight : 0.0f);
+            const float dy = py < top ? (top - py) / roomTop : (py > bottom ? (py - bottom) / roomBottom : 0.0f);
+            const float t = juce::jlimit (0.0f, 1.0f, std::sqrt (dx * dx + dy * dy));
+            if (t <= 0.0f)
+                continue;
+            const float eased = std::pow (t, 2.2f); // slow at first: a wide glow, opaque only at the edges
+            g.setColour (Palette::meterHousing.withAlpha (eased));
+            g.fillRect (x, y, 1, 1);
+        }
+}
+
 } // namespace
 
 namespace ControlArt
@@ -378,9 +406,14 @@ juce::Image meterLampStrip()
     constexpr int litAt[5] { 25, 19, 14, 9, 4 };
 
     return paintStrip (73, 248, 27, [&] (Graphics& g, int frame) {
+        paintClipHalo (g);
         for (int lamp = 0; lamp < 5; ++lamp)
         {
             const auto rows = meterLamps[lamp];
+            // The lamp's socket: a dark rim just around it.
+            g.setColour (Colour (0xff050504));
+            g.fillRoundedRectangle (Rectangle<float> ((float) meterLampLeft - 3.0f, (float) rows.first - 3.0f,
+                                                      (float) (meterLampRight - meterLampLeft + 7), (float) (rows.last - rows.first + 7)), 5.0f);
             const Rectangle<float> area ((float) meterLampLeft, (float) rows.first,
                                          (float) (meterLampRight - meterLampLeft + 1), (float) (rows.last - rows.first + 1));
             const float brightness = juce::jlimit (0.0f, 1.0f, (float) (frame - lightsFrom[lamp] + 1)

@@ -140,14 +140,7 @@ void paintScreen (Graphics& g)
 void paintMeters (Graphics& g)
 {
     const auto housing = leftMeter.getUnion (rightMeter).expanded (8.0f, 8.0f);
-    drawWell (g, housing, 10.0f, Colour (0xff14120f));
-    // Each lamp sits in a dark socket; the clip light shines around the second lamp from the bottom.
-    for (auto meter : { leftMeter, rightMeter })
-        for (auto [first, last] : { std::pair { 13, 38 }, std::pair { 65, 89 }, std::pair { 114, 138 }, std::pair { 164, 188 }, std::pair { 211, 235 } })
-        {
-            g.setColour (Colour (0xff050504));
-            g.fillRoundedRectangle (Rectangle<float> (meter.getX() + 11.0f, meter.getY() + (float) first - 3.0f, 52.0f, (float) (last - first + 7)), 5.0f);
-        }
+    drawWell (g, housing, 10.0f, Palette::meterHousing);
     labelAbove (g, housing, "OUTPUT LEVEL", 6.0f);
     // Channel names inside the housing, under the bottom lamps.
     for (auto [meter, text] : { std::pair { leftMeter, "L" }, std::pair { rightMeter, "R" } })
@@ -214,9 +207,9 @@ void paintEqualiser (Graphics& g)
 void paintFooter (Graphics& g)
 {
     // Vent slots along the bottom edge.
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 31; ++i)
     {
-        const Rectangle<float> slot { 434.0f + 25.0f * (float) i, 1104.0f, 6.0f, 44.0f };
+        const Rectangle<float> slot { 85.0f + 25.0f * (float) i, 1104.0f, 6.0f, 44.0f };
         drawWell (g, slot, 3.0f, Colour (0xff22201b));
     }
     for (auto centre : { Point { 14.0f, 1186.0f }, Point { 912.0f, 1186.0f } })
