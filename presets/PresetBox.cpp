@@ -3,7 +3,6 @@
 #include "presets/PresetFileIo.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace
@@ -12,15 +11,21 @@ namespace
 juce::String realPathOf (const juce::File& folder)
 {
     std::error_code error;
-    const auto path = std::filesystem::canonical (std::filesystem::u8path (folder.getFullPathName().toStdString()), error);
-    return error ? folder.getFullPathName() : juce::String (juce::CharPointer_UTF8 (path.u8string().c_str()));
+    const auto path = std::filesystem::canonical (PresetFileIo::pathOf (folder), error);
+    return error ? folder.getFullPathName() : PresetFileIo::stringOf (path);
 }
+
+struct PresetEntry
+{
+    juce::String fileName;
+    juce::File file;
+};
 
 /** Whole file names, case ignored; the sort is stable, so equal names keep
     their listing order. */
-bool comesBefore (const juce::File& first, const juce::File& second)
+bool comesBefore (const PresetEntry& first, const PresetEntry& second)
 {
-    return first.getFileName().compareIgnoreCase (second.getFileName()) < 0;
+    return first.fileName.compareIgnoreCase (second.fileName) < 0;
 }
 } // namespace
 
@@ -47,6 +52,7 @@ void PresetBox::refreshMenu()
 {
     presetManager.presetFiles.clearQuick();
     clear (juce::sendNotificationAsync);
+    foldersLeftInScan = maximumFoldersPerScan;
     populateMenu (*getRootMenu(), presetFolder);
     nextItemId = 1;
 
@@ -58,16 +64,24 @@ void PresetBox::refreshMenu()
 
 void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 {
+    --foldersLeftInScan;
     foldersBeingListed.push_back (realPathOf (folder));
 
-    std::vector<juce::File> presets;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    // Every entry, hidden ones too, in the order the system lists them. The
+    // listing knows each entry's type, so only links cost a look-up.
+    std::vector<PresetEntry> presets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry (PresetFileIo::pathOf (folder), error), end;
+         ! error && entry != end; entry.increment (error))
     {
-        const auto& file = entry.getFile();
+        const auto name = PresetFileIo::stringOf (entry->path().filename());
+        // The listed path is already whole: no need to parse it again.
+        const auto file = juce::File::createFileWithoutCheckingPath (PresetFileIo::stringOf (entry->path()));
+        std::error_code typeError;
 
-        if (file.hasFileExtension (presetExtension))
-            presets.push_back (file);
-        else if (entry.isDirectory() && ! isBeingListed (file))
+        if (name.endsWithIgnoreCase (presetExtension))
+            presets.push_back ({ name, file });
+        else if (entry->is_directory (typeError) && mayEnter (file))
         {
             juce::PopupMenu subMenu;
             populateMenu (subMenu, file);
@@ -77,19 +91,22 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 
     std::stable_sort (presets.begin(), presets.end(), comesBefore);
 
-    for (const auto& file : presets)
+    for (const auto& preset : presets)
     {
-        menu.addItem (nextItemId++, file.getFileNameWithoutExtension(), true, false);
-        presetManager.presetFiles.add (file);
+        menu.addItem (nextItemId++, preset.fileName.dropLastCharacters (presetExtension.length()), true, false);
+        presetManager.presetFiles.add (preset.file);
     }
 
     foldersBeingListed.pop_back();
 }
 
-bool PresetBox::isBeingListed (const juce::File& folder) const
+bool PresetBox::mayEnter (const juce::File& folder) const
 {
+    if (foldersLeftInScan <= 0)
+        return false;
+
     const auto realPath = realPathOf (folder);
-    return std::find (foldersBeingListed.begin(), foldersBeingListed.end(), realPath) != foldersBeingListed.end();
+    return std::find (foldersBeingListed.begin(), foldersBeingListed.end(), realPath) == foldersBeingListed.end();
 }
 
 void PresetBox::updateValueRefs()

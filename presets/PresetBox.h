@@ -36,7 +36,7 @@ public:
 
 private:
     void populateMenu (juce::PopupMenu& menu, const juce::File& folder);
-    bool isBeingListed (const juce::File& folder) const;
+    bool mayEnter (const juce::File& folder) const;
     void loadSelectedPreset();
 
     bool loadingPreset = false;
@@ -48,6 +48,12 @@ private:
     // followed, but one that leads back to any of them (a cycle, a link to an
     // ancestor) is skipped, so every scan ends.
     std::vector<juce::String> foldersBeingListed;
+
+    // Links can also reach one folder by many paths (two links to the next
+    // level, at every level), each listed anew; past this many folders a scan
+    // enters no more, so it ends soon on any tree.
+    static constexpr int maximumFoldersPerScan = 10000;
+    int foldersLeftInScan = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBox)
 };

@@ -1,17 +1,21 @@
 #include "presets/PresetFileIo.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace PresetFileIo
-{
-namespace
 {
 std::filesystem::path pathOf (const juce::File& file)
 {
     return std::filesystem::u8path (file.getFullPathName().toStdString());
 }
 
+juce::String stringOf (const std::filesystem::path& path)
+{
+    return juce::String (juce::CharPointer_UTF8 (path.u8string().c_str()));
+}
+
+namespace
+{
 /** A sibling of `target` that no scan lists as a preset: hidden, and without
     the preset extension. */
 juce::File temporarySiblingOf (const juce::File& target)

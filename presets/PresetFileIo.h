@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+
 /** Reading and writing a preset file's bytes so that a failure never damages
     what is on disk or loads something that is not a preset. */
 namespace PresetFileIo
@@ -22,4 +24,10 @@ bool readWhole (const juce::File& file, juce::MemoryBlock& block);
 
 /** True when `file` is a regular file, following links. */
 bool isRegularFile (const juce::File& file);
+
+/** The same path for the standard library's file system functions. */
+std::filesystem::path pathOf (const juce::File& file);
+
+/** A standard library path as the framework's string. */
+juce::String stringOf (const std::filesystem::path& path);
 } // namespace PresetFileIo

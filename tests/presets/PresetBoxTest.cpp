@@ -138,6 +138,27 @@ TEST_F (PresetMenu, linksAreFollowedButAFolderBeingListedIsNeverEnteredAgain)
     EXPECT_EQ (listedFiles (true), "a.rcp, Left/l.rcp, Left/ToRight/r.rcp, Right/r.rcp, Right/ToLeft/l.rcp");
 }
 
+TEST_F (PresetMenu, aFolderReachedByExponentiallyManyLinkPathsStillEndsTheScan)
+{
+    // Level n links twice to level n + 1: 2^14 paths lead to the last level.
+    const auto root = useEmptyPresetFolder();
+    constexpr int levels = 15;
+    for (int level = 0; level < levels; ++level)
+    {
+        const auto folder = root.getChildFile ("Level" + juce::String (level));
+        folder.createDirectory();
+        folder.getChildFile ("p.rcp").create();
+        if (level > 0)
+            for (const auto* link : { "Left", "Right" })
+                makeLink (root.getChildFile ("Level" + juce::String (level - 1)).getChildFile (link), folder);
+    }
+
+    PresetBox box (manager);
+
+    EXPECT_GT (manager.presetFiles.size(), levels);
+    EXPECT_LE (manager.presetFiles.size(), 10000 + levels);
+}
+
 TEST_F (PresetLoading, pickingAnItemLoadsItsFileAndKeepsTheLoadFromMarkingItModified)
 {
     useEmptyPresetFolder();

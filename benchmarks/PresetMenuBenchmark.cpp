@@ -1,0 +1,59 @@
+#include "presets/PresetBox.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int numFolders = 100;
+constexpr int presetsPerFolder = 100;
+
+/** 100 sub-folders of 100 presets each, made once under the (temporary) home. */
+juce::File largePresetFolder()
+{
+    const auto folder = juce::File ("~").getChildFile ("LargePresetFolder");
+    if (! folder.isDirectory())
+    {
+        const juce::String block = juce::String::repeatedString ("s", 1000);
+        for (int f = 0; f < numFolders; ++f)
+        {
+            const auto subFolder = folder.getChildFile ("Folder " + juce::String (f));
+            subFolder.createDirectory();
+            for (int p = 0; p < presetsPerFolder; ++p)
+                subFolder.getChildFile ("Preset " + juce::String (p) + ".rcp").replaceWithText (block);
+        }
+    }
+    return folder;
+}
+
+// The whole rebuild the save and delete buttons run: scan, sort, menu, selection.
+void refreshPresetMenuOf10000Presets (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = std::make_unique<ZorudadadAudioProcessor>();
+    processor->presetManager->presetFolder = largePresetFolder();
+    processor->parameterTree->state.setProperty ("Current_Selected_Preset", "Preset 99", nullptr);
+    PresetBox box (*processor->presetManager);
+
+    for (auto _ : state)
+        box.refreshMenu();
+
+    state.counters["presets"] = (double) processor->presetManager->presetFiles.size();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the rebuild's pending notification
+}
+BENCHMARK (refreshPresetMenuOf10000Presets)->Unit (benchmark::kMillisecond);
+
+// The preset part of making an instance once the "Default" preset exists.
+void constructPresetManagerWithDefaultPresetPresent (benchmark::State& state)
+{
+    auto processor = std::make_unique<ZorudadadAudioProcessor>();
+    for (auto _ : state)
+    {
+        ProcessorPresetManager manager (*processor, *processor->parameterTree);
+        benchmark::DoNotOptimize (&manager);
+    }
+}
+BENCHMARK (constructPresetManagerWithDefaultPresetPresent)->Unit (benchmark::kMicrosecond);
+} // namespace
