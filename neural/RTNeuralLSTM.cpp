@@ -1,5 +1,6 @@
 #include "neural/RTNeuralLSTM.h"
 
+#include "neural/ModelDocumentParser.h"
 #include "neural/WeightFingerprint.h"
 
 #include <nlohmann/json.hpp>
@@ -88,27 +89,19 @@ std::uint64_t fingerprintOf (const scorvane::LstmNetwork<1>& model1, const scorv
 
 void RT_LSTM::load_json (const juce::MemoryBlock& document)
 {
-    const std::string text (static_cast<const char*> (document.getData()), document.getSize());
-    const auto root = json::parse (text, nullptr, true, false);
-
-    const auto inputSizeEntry = json::json_pointer ("/model_data/input_size");
-    if (! root.is_object() || ! root.contains (inputSizeEntry))
-        throw MalformedModelDocument ("model document lacks model_data/input_size");
-
-    // The JSON library's own arithmetic conversion: floats truncate, booleans give 0/1.
-    const auto newInputSize = root.at (inputSizeEntry).get<int>();
+    const auto root = ModelDocumentParser::parse (document);
+    const auto newInputSize = ModelDocumentParser::inputSize (root);
 
     switch (newInputSize)
     {
         case 1: loadNetwork (root, model1); break;
         case 2: loadNetwork (root, model2); break;
         case 3: loadNetwork (root, model3); break;
-        default: break; // stored, nothing loaded: the object keeps passing audio through
+        default: break;
     }
 
     input_size = newInputSize;
-    if (newInputSize >= 1 && newInputSize <= 3)
-        weightFingerprint = fingerprintOf (model1, model2, model3);
+    weightFingerprint = fingerprintOf (model1, model2, model3);
 }
 
 void RT_LSTM::processPair (RT_LSTM& left, RT_LSTM& right, float* leftSamples, float* rightSamples, int numSamples) noexcept

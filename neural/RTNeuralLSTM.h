@@ -10,8 +10,10 @@
 #include <string>
 
 /** Thrown for a model document whose weight arrays do not have the sizes of a
-    40-unit network, or that lacks "model_data"/"input_size". JSON syntax and
-    type errors surface as nlohmann::json's own exceptions. */
+    40-unit network, that lacks "model_data"/"input_size" or names an
+    input_size other than 1, 2 or 3, or that is beyond the bounds of
+    ModelDocumentParser. JSON syntax and type errors surface as nlohmann::json's
+    own exceptions. */
 struct MalformedModelDocument : std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -33,8 +35,7 @@ public:
     RT_LSTM& operator= (const RT_LSTM&) = delete;
 
     /** Parses a JSON model document and loads the network it describes.
-        Throws on malformed documents; an unsupported input_size is stored but
-        loads nothing. */
+        Throws on malformed documents and leaves the object as it was. */
     void load_json (const juce::MemoryBlock& document);
 
     /** Plain operation (one-input network). input may equal output. */

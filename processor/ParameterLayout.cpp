@@ -33,8 +33,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZorudadadAudioProcessor::gen
     addFloat (layout, ID::dryMix, "Dry Mix", 0.0f, 100.0f, 0.001f, 100.0f);
     addFloat (layout, ID::drive, "Drive", 0.05f, 1.5f, 0.0001f, 0.05f);
     addFloat (layout, ID::outputLevel, "Output", 0.0f, 1.5f, 0.0001f, 1.0f);
-    // Declared below its range on purpose: the range clamps it to 0.01, which is
-    // what hosts and saved states have always seen as the default.
+    // Declared below its range on purpose: the range clamps it to 0.01, the
+    // default that hosts read and that states missing this parameter restore.
     addFloat (layout, ID::loFi, "Lo-Fi", 0.01f, 1.0f, 0.0001f, 0.0f);
     addFloat (layout, ID::dust, "Dust", 0.2f, 20.0f, 0.0001f, 0.2f);
     addFloat (layout, ID::lowShelfFrequency, "Low Shelf Freq", 160.0f, 320.0f, 1.0f, 160.0f);

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "neural/EmbeddedModelDocuments.h"
 #include "processor/StateBlockValidator.h"
+#include "processor/StateTreeParameters.h"
 
 ZorudadadAudioProcessor::ZorudadadAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -102,16 +103,21 @@ bool ZorudadadAudioProcessor::hasEditor() const { return true; }
 int ZorudadadAudioProcessor::getNumPrograms() { return 1; }
 int ZorudadadAudioProcessor::getCurrentProgram() { return 0; }
 void ZorudadadAudioProcessor::setCurrentProgram (int) {}
-const juce::String ZorudadadAudioProcessor::getProgramName (int) { return {}; }
+// The one program is the plug-in's current state; hosts list it by name, and
+// "Default" is what the presets call the state a new instance starts with.
+const juce::String ZorudadadAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void ZorudadadAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void ZorudadadAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState first copies every parameter's latest value into the tree: the
-    // tree alone is only brought up to date by a timer, and a host that saves
-    // right after a change would otherwise store the previous value.
+    // Every parameter's current value goes into the block: the tree alone is
+    // brought up to date by a timer, and only with the values that changed, so
+    // a host that saves right after a change would store the previous value.
+    auto state = parameterTree->copyState();
+    StateTreeParameters (*this).storeCurrentValues (state);
+
     juce::MemoryOutputStream stream (destData, false);
-    parameterTree->copyState().writeToStream (stream);
+    state.writeToStream (stream);
 }
 
 void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -119,13 +125,25 @@ void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (sizeInBytes <= 0 || ! isWellFormedStateBlock (data, (size_t) sizeInBytes))
         return;
 
-    juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
-    auto tree = juce::ValueTree::readFromStream (stream);
+    auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
+    const StateTreeParameters stateParameters (*this);
+    if (! tree.isValid() || ! stateParameters.valuesAreFinite (tree))
+        return;
+
+    // The parameter tree adds the parameters the tree lacks and saves values as
+    // numbers. Only a tree whose saved form passes the same checks is taken, so
+    // that every accepted state can be saved and loaded again.
+    stateParameters.storeValuesAsNumbers (tree);
+    auto savedForm = tree.createCopy();
+    stateParameters.addMissingParameters (savedForm);
+    juce::MemoryOutputStream savedBlock;
+    savedForm.writeToStream (savedBlock);
+    if (! isWellFormedStateBlock (savedBlock.getData(), savedBlock.getDataSize()))
+        return;
 
     // Any valid tree is accepted, whatever its type: parameters it lacks go to
     // their defaults when the parameter tree rebinds to it.
-    if (tree.isValid())
-        parameterTree->replaceState (tree);
+    parameterTree->replaceState (tree);
 }
 
 bool ZorudadadAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -152,6 +152,7 @@ private:
     bool isPrepared = false;
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
+    int preparedNumChannels = 0;
 
     // Sized by preparation so that a block never allocates.
     juce::AudioBuffer<float> dryBuffer;

@@ -63,6 +63,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     const auto bufferSize = std::max (1, maximumBlockSize);
     preparedSampleRate = sampleRate;
     preparedBlockSize = bufferSize;
+    preparedNumChannels = numOutputs;
 
     *dcBlock.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 10.0f);
     *lowPass.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
@@ -148,12 +149,25 @@ void ZorudadadAudioProcessor::releaseResources()
 }
 
 //==============================================================================
-void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     if (! isPrepared)
         return;
 
     juce::ScopedNoDenormals noDenormals;
+
+    // A host that hands over more channels than it prepared for gets the
+    // prepared ones processed and the rest silent.
+    if (buffer.getNumChannels() > preparedNumChannels)
+    {
+        for (auto channel = preparedNumChannels; channel < buffer.getNumChannels(); ++channel)
+            buffer.clear (channel, 0, buffer.getNumSamples());
+
+        juce::AudioBuffer<float> preparedChannels (buffer.getArrayOfWritePointers(), preparedNumChannels,
+                                                   buffer.getNumSamples());
+        processBlock (preparedChannels, midi);
+        return;
+    }
 
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= preparedBlockSize)
@@ -327,7 +341,8 @@ void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer
     }
     else
     {
-        // Without AUTOGAIN the drive is applied a second time, as the design has always done.
+        // Without AUTOGAIN the drive gain is applied a second time here, so the
+        // drive raises the output level as well as the saturation.
         makeupGain.setGainLinear (juce::Decibels::decibelsToGain (juce::Decibels::gainToDecibels (snapshot.drive)));
         outputGain.setGainLinear (snapshot.outputLevel + 0.5f);
     }

@@ -23,8 +23,8 @@ inline float quantiseToLoFiGrid (float x)
     sample of each period is held for the rest of it. The sample counter starts
     again about once a second, and while the period index is 0 (right after that
     wrap or a retarget) every sample passes unheld. The arithmetic, including
-    the time rounded to single precision, shapes the exact hold pattern that
-    users hear, so keep it as it is.
+    the time rounded to single precision, decides which samples are held: a
+    change to it changes the stage's sound.
 */
 class SampleReducer
 {

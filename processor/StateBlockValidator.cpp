@@ -1,14 +1,11 @@
 #include "processor/StateBlockValidator.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace
 {
-// Far deeper than any state this plug-in writes (root, then one level of
-// parameters), shallow enough that recursion can never exhaust the stack.
-constexpr int maximumDepth = 32;
-
 // Type markers of the framework's variant stream format.
 enum class VariantMarker : std::uint8_t
 {
@@ -22,25 +19,90 @@ enum class VariantMarker : std::uint8_t
     binary = 8
 };
 
+/** True for well-formed UTF-8: no overlong forms, no surrogates, nothing
+    beyond U+10FFFF, no NUL. */
+bool isValidUtf8 (const std::uint8_t* text, std::size_t numBytes) noexcept
+{
+    const auto isContinuation = [] (std::uint8_t byte) { return (byte & 0xc0) == 0x80; };
+
+    for (std::size_t i = 0; i < numBytes;)
+    {
+        const auto lead = text[i];
+        if (lead == 0)
+            return false;
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        std::size_t length = 0;
+        std::uint8_t secondLowest = 0x80, secondHighest = 0xbf; // the second byte's range narrows overlongs and surrogates
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            if (lead == 0xe0)
+                secondLowest = 0xa0;
+            if (lead == 0xed)
+                secondHighest = 0x9f;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            if (lead == 0xf0)
+                secondLowest = 0x90;
+            if (lead == 0xf4)
+                secondHighest = 0x8f;
+        }
+        else
+        {
+            return false;
+        }
+
+        if (numBytes - i < length || text[i + 1] < secondLowest || text[i + 1] > secondHighest)
+            return false;
+
+        for (std::size_t k = 2; k < length; ++k)
+            if (! isContinuation (text[i + k]))
+                return false;
+
+        i += length;
+    }
+    return true;
+}
+
 /** Walks the bytes in exactly the order the framework's reader consumes them. */
 class StreamWalker
 {
 public:
+    using Limits = StateBlockLimits;
+
     StreamWalker (const void* data, std::size_t size)
         : position (static_cast<const std::uint8_t*> (data)), end (position + size) {}
 
     bool readTree (int depth)
     {
-        if (depth > maximumDepth || ! skipString (false))
+        if (depth > Limits::maximumDepth || ++numNodes > Limits::maximumNodes || ! readName (nullptr))
             return false;
 
         std::int64_t numProperties = 0;
         if (! readCount (numProperties))
             return false;
 
+        numPropertiesSeen += numProperties;
+        if (numPropertiesSeen > Limits::maximumProperties)
+            return false;
+
         for (std::int64_t i = 0; i < numProperties; ++i)
-            if (! skipString (false) || ! readVariant (depth + 1))
+        {
+            bool isId = false;
+            if (! readName (&isId) || ! readVariant (depth + 1, isId))
                 return false;
+        }
 
         std::int64_t numChildren = 0;
         if (! readCount (numChildren))
@@ -64,12 +126,21 @@ private:
         return true;
     }
 
-    /** A NUL-terminated string; names and type names may not be empty. */
-    bool skipString (bool mayBeEmpty)
+    /** A node type or property name: NUL-terminated, not empty, valid UTF-8.
+        Reports whether it is "id". */
+    bool readName (bool* isId)
     {
         const auto* terminator = static_cast<const std::uint8_t*> (std::memchr (position, 0, remaining()));
-        if (terminator == nullptr || (terminator == position && ! mayBeEmpty))
+        if (terminator == nullptr || terminator == position)
             return false;
+
+        const auto length = (std::size_t) (terminator - position);
+        if (! isValidUtf8 (position, length))
+            return false;
+
+        if (isId != nullptr)
+            *isId = length == 2 && position[0] == 'i' && position[1] == 'd';
+
         position = terminator + 1;
         return true;
     }
@@ -99,28 +170,58 @@ private:
         return readCompressedInt (count) && count >= 0 && (std::uint64_t) count <= remaining();
     }
 
-    bool readVariant (int depth)
+    /** A text value as the framework writes it: UTF-8 followed by one NUL. */
+    bool readText (std::size_t payloadSize)
     {
+        if (payloadSize < 1 || payloadSize > remaining() || position[payloadSize - 1] != 0
+            || ! isValidUtf8 (position, payloadSize - 1))
+            return false;
+
+        position += payloadSize;
+        return true;
+    }
+
+    bool readFiniteDouble()
+    {
+        double value = 0.0;
+        if (remaining() < sizeof (value))
+            return false;
+
+        std::memcpy (&value, position, sizeof (value)); // the stream is little-endian, as is every supported CPU
+        position += sizeof (value);
+        return std::isfinite (value);
+    }
+
+    bool readVariant (int depth, bool mustBeText)
+    {
+        if (++numValues > Limits::maximumValues)
+            return false;
+
         std::int64_t numBytes = 0;
         if (! readCompressedInt (numBytes) || numBytes < 0 || (std::uint64_t) numBytes > remaining())
             return false;
 
         if (numBytes == 0)
-            return true; // a void value
+            return ! mustBeText; // a void value
 
+        const auto marker = (VariantMarker) *position++;
         const auto payloadSize = (std::size_t) numBytes - 1;
-        switch ((VariantMarker) *position++)
+
+        if (mustBeText && marker != VariantMarker::string)
+            return false;
+
+        switch (marker)
         {
             case VariantMarker::integer: return skip (4);
             case VariantMarker::boolTrue:
             case VariantMarker::boolFalse: return true;
-            case VariantMarker::doubleValue:
+            case VariantMarker::doubleValue: return readFiniteDouble();
             case VariantMarker::int64: return skip (8);
-            case VariantMarker::string:
+            case VariantMarker::string: return readText (payloadSize);
             case VariantMarker::binary: return skip (payloadSize);
             case VariantMarker::array:
             {
-                if (depth > maximumDepth)
+                if (depth > Limits::maximumDepth)
                     return false;
 
                 std::int64_t numElements = 0;
@@ -128,7 +229,7 @@ private:
                     return false;
 
                 for (std::int64_t i = 0; i < numElements; ++i)
-                    if (! readVariant (depth + 1))
+                    if (! readVariant (depth + 1, false))
                         return false;
                 return true;
             }
@@ -138,12 +239,15 @@ private:
 
     const std::uint8_t* position;
     const std::uint8_t* end;
+    int numNodes = 0;
+    std::int64_t numPropertiesSeen = 0;
+    int numValues = 0;
 };
 } // namespace
 
 bool isWellFormedStateBlock (const void* data, std::size_t numBytes)
 {
-    if (data == nullptr || numBytes == 0)
+    if (data == nullptr || numBytes == 0 || numBytes > StateBlockLimits::maximumBytes)
         return false;
 
     return StreamWalker (data, numBytes).readTree (0);

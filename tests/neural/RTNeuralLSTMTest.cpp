@@ -187,6 +187,15 @@ testing::AssertionResult answersLikeTorch (RT_LSTM& network, int inputSize)
     return matches (processConditioned (network, run, run.input, false), run.expected, torchTolerance);
 }
 
+/** The text with the first occurrence of `what` replaced. */
+std::string replaced (std::string text, const std::string& what, const std::string& with)
+{
+    const auto position = text.find (what);
+    if (position == std::string::npos)
+        throw std::logic_error ("no " + what + " in the document");
+    return text.replace (position, what.size(), with);
+}
+
 template <typename Exception>
 bool isA (const std::exception& e)
 {
@@ -316,41 +325,19 @@ TEST (RtLstmProcessing, anAllZeroNetworkWithADenseBiasAddsTheBiasToEverySample)
 
 TEST (RtLstmLoading, aNetworkWithoutLoadedWeightsPassesAudioThroughBothOperations)
 {
-    struct Case
-    {
-        const char* name;
-        json inputSize; // null: never loaded
-        int storedInputSize;
-    };
-
-    const Case cases[] = {
-        { "never loaded", nullptr, 1 },
-        { "input_size 0", 0, 0 },
-        { "input_size 4", 4, 4 },
-        { "input_size -1", -1, -1 },
-        { "input_size false", false, 0 },
-        { "input_size 0.9 truncates to 0", 0.9, 0 },
-    };
-
     const std::vector<float> input { 0.0f, 0.3f, -1.0f, 5.0f, -0.001f };
     const auto size = static_cast<int> (input.size());
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        RT_LSTM network;
-        if (! c.inputSize.is_null())
-            load (network, withInputSize (plainRun().document, c.inputSize));
-        EXPECT_EQ (network.input_size, c.storedInputSize);
+    RT_LSTM network;
+    EXPECT_EQ (network.input_size, 1);
 
-        auto plain = unwritten (input.size());
-        network.process (input.data(), plain.data(), size);
-        EXPECT_EQ (plain, input);
+    auto plain = unwritten (input.size());
+    network.process (input.data(), plain.data(), size);
+    EXPECT_EQ (plain, input);
 
-        auto conditioned = unwritten (input.size());
-        network.process (input.data(), 0.7f, conditioned.data(), size);
-        EXPECT_EQ (conditioned, input);
-    }
+    auto conditioned = unwritten (input.size());
+    network.process (input.data(), 0.7f, conditioned.data(), size);
+    EXPECT_EQ (conditioned, input);
 }
 
 TEST (RtLstmLoading, inputSizeTrueLoadsAOneInputNetworkAnd2Point7ATwoInputNetwork)
@@ -399,6 +386,19 @@ TEST (RtLstmLoading, aMalformedDocumentThrowsAndLeavesTheLoadedNetworkAsItWas)
         { "input_size 2 over one-input weights", 1, [] (json d) { d["model_data"]["input_size"] = 2; return d.dump(); }, isA<MalformedModelDocument> },
         { "a weight written as text", 1, [] (json d) { d["state_dict"]["lin.bias"][0] = "0.5"; return d.dump(); }, isA<type_error> },
         { "a number where a weight list belongs", 2, [] (json d) { d["state_dict"]["rec.bias_hh_l0"] = 0.5; return d.dump(); }, isA<type_error> },
+        { "input_size 0", 1, [] (json d) { return withInputSize (d.dump(), 0); }, isA<MalformedModelDocument> },
+        { "input_size 4", 2, [] (json d) { return withInputSize (d.dump(), 4); }, isA<MalformedModelDocument> },
+        { "input_size -1", 1, [] (json d) { return withInputSize (d.dump(), -1); }, isA<MalformedModelDocument> },
+        { "input_size false", 1, [] (json d) { return withInputSize (d.dump(), false); }, isA<MalformedModelDocument> },
+        { "input_size 0.9", 1, [] (json d) { return withInputSize (d.dump(), 0.9); }, isA<MalformedModelDocument> },
+        { "input_size 2^32 + 1, which wraps to 1 as an int", 1, [] (json d) { return withInputSize (d.dump(), 4294967297LL); }, isA<MalformedModelDocument> },
+        { "a weight beyond float range (1e39)", 1, [] (json d) { return replaced (d.dump(), "\"lin.bias\":[0.5]", "\"lin.bias\":[1e39]"); }, isA<MalformedModelDocument> },
+        { "biases whose sum overflows", 1, [] (json d) { d["state_dict"]["rec.bias_ih_l0"][3] = 3.0e38; d["state_dict"]["rec.bias_hh_l0"][3] = 3.0e38; return d.dump(); }, isA<MalformedModelDocument> },
+        { "a weight of 2e6", 2, [] (json d) { d["state_dict"]["lin.weight"][0][7] = 2.0e6; return d.dump(); }, isA<MalformedModelDocument> },
+        { "a number too large for a double", 1, [] (json d) { return replaced (d.dump(), "\"lin.bias\":[0.5]", "\"lin.bias\":[1e400]"); }, isA<out_of_range> },
+        { "an unread member nested 65 deep", 1, [] (json d) { return replaced (d.dump(), "{", "{\"deep\": " + std::string (65, '[') + std::string (65, ']') + ", "); }, isA<MalformedModelDocument> },
+        { "an unread member with 2^20 values", 1, [] (json d) { d["padding"] = std::vector<int> (1 << 20, 0); return d.dump(); }, isA<MalformedModelDocument> },
+        { "more than 16 MiB", 1, [] (json d) { return d.dump() + std::string (16 * 1024 * 1024, ' '); }, isA<MalformedModelDocument> },
     };
 
     for (const auto& c : cases)

@@ -28,7 +28,8 @@ TEST (ProcessorObject, answersTheHostsFixedQuestions)
     EXPECT_EQ (processor->getNumPrograms(), 1);
     processor->setCurrentProgram (3);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
-    for (auto index : { 0, 5, -1 })
+    EXPECT_EQ (processor->getProgramName (0), "Default");
+    for (auto index : { 5, -1 })
         EXPECT_EQ (processor->getProgramName (index), juce::String());
 }
 

@@ -1,7 +1,11 @@
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlockValidator.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <random>
 
 namespace
@@ -214,4 +218,187 @@ TEST_F (StateBlock, unreadableBlocksChangeNothing)
 
     processor->setStateInformation (nullptr, 100);
     EXPECT_FLOAT_EQ (rawValue (*processor, "driveKnob"), 0.9f) << "a null pointer";
+}
+
+namespace
+{
+/** A root holding one "PARAM" child for "driveKnob" whose value is written by
+    `writeValue`, plus whatever `writeMore` adds to the root's properties. */
+juce::MemoryBlock driveBlock (const std::function<void (juce::MemoryOutputStream&)>& writeValue)
+{
+    return streamOf ([&] (auto& s) {
+        s.writeString ("SCORVANE");
+        s.writeCompressedInt (0);
+        s.writeCompressedInt (1);
+        s.writeString ("PARAM");
+        s.writeCompressedInt (2);
+        s.writeString ("id");
+        juce::var ("driveKnob").writeToStream (s);
+        s.writeString ("value");
+        writeValue (s);
+        s.writeCompressedInt (0);
+    });
+}
+
+/** A root with one property whose name is given as raw bytes. */
+juce::MemoryBlock blockWithPropertyName (const char* nameBytes)
+{
+    return streamOf ([&] (auto& s) {
+        s.writeString ("SCORVANE");
+        s.writeCompressedInt (1);
+        s.write (nameBytes, std::strlen (nameBytes) + 1);
+        juce::var (1.0).writeToStream (s);
+        s.writeCompressedInt (0);
+    });
+}
+
+juce::MemoryBlock blockWithTextValue (const char* textBytes)
+{
+    return streamOf ([&] (auto& s) {
+        s.writeString ("SCORVANE");
+        s.writeCompressedInt (1);
+        s.writeString ("Current_Selected_Preset");
+        const auto length = std::strlen (textBytes) + 1;
+        s.writeCompressedInt ((int) length + 1);
+        s.writeByte (5);
+        s.write (textBytes, length);
+        s.writeCompressedInt (0);
+    });
+}
+
+juce::MemoryBlock blockOf (const juce::ValueTree& tree)
+{
+    return streamOf ([&] (auto& s) { tree.writeToStream (s); });
+}
+
+juce::ValueTree rootWithParameters (int numChildren, int numPropertiesEach)
+{
+    juce::ValueTree root ("SCORVANE");
+    for (int i = 0; i < numChildren; ++i)
+    {
+        juce::ValueTree child ("NODE");
+        for (int p = 0; p < numPropertiesEach; ++p)
+            child.setProperty ("p" + juce::String (p), p, nullptr);
+        root.appendChild (child, nullptr);
+    }
+    return root;
+}
+} // namespace
+
+// Blocks the framework would read, but whose contents break the plug-in or the
+// framework, or that cost far more to read than any real state.
+TEST_F (StateBlock, hostileBlocksAreRefusedAndChangeNothing)
+{
+    setRawValue (*processor, "driveKnob", 0.9f);
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+    cases.emplace_back ("a property name that is not UTF-8 (f0 ff)", blockWithPropertyName ("\xf0\xff"));
+    cases.emplace_back ("an overlong 'A' in a name (c1 81)", blockWithPropertyName ("v\xc1\x81lue"));
+    cases.emplace_back ("an overlong NUL in a name (c0 80)", blockWithPropertyName ("a\xc0\x80"));
+    cases.emplace_back ("a surrogate in a name (ed a0 80)", blockWithPropertyName ("\xed\xa0\x80"));
+    cases.emplace_back ("a code point beyond U+10FFFF (f4 90 80 80)", blockWithPropertyName ("\xf4\x90\x80\x80"));
+    cases.emplace_back ("a truncated sequence in a text value", blockWithTextValue ("Warm \xe2\x82"));
+    cases.emplace_back ("an \"id\" that is a NaN", streamOf ([&] (auto& s) {
+                            s.writeString ("SCORVANE");
+                            s.writeCompressedInt (0);
+                            s.writeCompressedInt (1);
+                            s.writeString ("PARAM");
+                            s.writeCompressedInt (1);
+                            s.writeString ("id");
+                            juce::var (nan).writeToStream (s);
+                            s.writeCompressedInt (0);
+                        }));
+    cases.emplace_back ("an \"id\" that is a number", blockOf (juce::ValueTree ("SCORVANE", {}, { juce::ValueTree ("PARAM", { { "id", 5 } }) })));
+    cases.emplace_back ("a value that is a NaN", driveBlock ([&] (auto& s) { juce::var (nan).writeToStream (s); }));
+    cases.emplace_back ("a value that is infinite", driveBlock ([&] (auto& s) { juce::var (-infinity).writeToStream (s); }));
+    cases.emplace_back ("a value beyond float range", driveBlock ([] (auto& s) { juce::var (1.0e300).writeToStream (s); }));
+    cases.emplace_back ("a value written as the text nan", driveBlock ([] (auto& s) { juce::var ("nan").writeToStream (s); }));
+    cases.emplace_back ("a NaN in another property", blockOf (juce::ValueTree ("SCORVANE", { { "gain", nan } })));
+    cases.emplace_back ("4 million empty array values", streamOf ([] (auto& s) {
+                            s.writeString ("SCORVANE");
+                            s.writeCompressedInt (1);
+                            s.writeString ("list");
+                            s.writeCompressedInt (6);
+                            s.writeByte (7);
+                            s.writeCompressedInt (4000000);
+                            for (int i = 0; i < 4000000; ++i)
+                                s.writeCompressedInt (0);
+                            s.writeCompressedInt (0);
+                        }));
+    cases.emplace_back ("more values than allowed, each in a small array", [] {
+        juce::Array<juce::var> values;
+        values.resize (StateBlockLimits::maximumValues);
+        return blockOf (juce::ValueTree ("SCORVANE", { { "list", values } }));
+    }());
+    cases.emplace_back ("more properties than allowed", blockOf (rootWithParameters (StateBlockLimits::maximumProperties / 100 + 1, 100)));
+    cases.emplace_back ("more nodes than allowed", blockOf (rootWithParameters (StateBlockLimits::maximumNodes, 0)));
+    cases.emplace_back ("more bytes than allowed", blockWithTextValue (std::string (StateBlockLimits::maximumBytes, 'x').c_str()));
+    cases.emplace_back ("a tree that only outgrows the limits once the parameters are added", [] {
+        // 24 parameter children, 48 properties, are added when it is loaded.
+        return blockOf (rootWithParameters (StateBlockLimits::maximumNodes - 10, 0));
+    }());
+
+    for (const auto& [name, block] : cases)
+    {
+        const auto stateBefore = processor->parameterTree->state;
+        restore (*processor, block);
+        EXPECT_EQ (processor->parameterTree->state, stateBefore) << name;
+        EXPECT_FLOAT_EQ (rawValue (*processor, "driveKnob"), 0.9f) << name;
+    }
+}
+
+TEST_F (StateBlock, blocksWithinTheLimitsAreAccepted)
+{
+    const std::vector<std::pair<std::string, juce::ValueTree>> cases {
+        { "the most nodes that leave room for the parameters", rootWithParameters (StateBlockLimits::maximumNodes - 25, 0) },
+        { "many properties", rootWithParameters (20, (StateBlockLimits::maximumProperties - 48) / 20) },
+        { "text in other scripts", juce::ValueTree ("SCORVANE", { { "Current_Selected_Preset", juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x8e\xb8")) } }) },
+    };
+
+    for (const auto& [name, tree] : cases)
+    {
+        const auto stateBefore = processor->parameterTree->state;
+        restore (*processor, blockOf (tree));
+        EXPECT_NE (processor->parameterTree->state, stateBefore) << name;
+    }
+}
+
+// Names go into a pool that every instance in the process shares: a bad name
+// loaded by one instance must not reach another instance's saves.
+TEST_F (StateBlock, aRefusedNameInOneInstanceLeavesAnotherInstancesSavesIntact)
+{
+    restore (*processor, blockWithPropertyName ("\xf0\xff"));
+
+    auto other = std::make_unique<ZorudadadAudioProcessor>();
+    setRawValue (*other, "driveKnob", 1.0f);
+    const auto saved = savedState (*other);
+
+    auto reloaded = std::make_unique<ZorudadadAudioProcessor>();
+    restore (*reloaded, saved);
+    EXPECT_FLOAT_EQ (rawValue (*reloaded, "driveKnob"), 1.0f);
+}
+
+TEST_F (StateBlock, aNaNSetByTheHostIsSavedAsTheDefault)
+{
+    setRawValue (*processor, "HFKnob", 3.0f);
+    auto* drive = processor->parameterTree->getParameter ("driveKnob");
+    drive->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    auto reloaded = std::make_unique<ZorudadadAudioProcessor>();
+    setRawValue (*reloaded, "driveKnob", 0.7f);
+    restore (*reloaded, savedState (*processor));
+
+    EXPECT_FLOAT_EQ (rawValue (*reloaded, "driveKnob"), 0.05f);
+    EXPECT_FLOAT_EQ (rawValue (*reloaded, "HFKnob"), 3.0f);
+}
+
+TEST_F (StateBlock, valuesWrittenAsTextOrIntegersLoadAsBefore)
+{
+    restore (*processor, driveBlock ([] (auto& s) { juce::var ("1.25").writeToStream (s); }));
+    EXPECT_FLOAT_EQ (rawValue (*processor, "driveKnob"), 1.25f);
+
+    restore (*processor, driveBlock ([] (auto& s) { juce::var (1).writeToStream (s); }));
+    EXPECT_FLOAT_EQ (rawValue (*processor, "driveKnob"), 1.0f);
 }

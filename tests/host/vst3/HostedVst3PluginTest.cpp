@@ -2,6 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
+#include <dlfcn.h>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,4 +229,143 @@ TEST_F (HostedVst3Plugin, keepsProcessingWhileTheHostChangesParameters)
     }
 
     plugin->releaseResources();
+}
+
+// Checks a strict VST3 host (and Steinberg's validator) makes, reproduced here
+// through JUCE's hosting: Debian packages no VST3 validator.
+
+namespace
+{
+/** Holds one reference to a VST3 object and releases it. */
+template <typename Interface>
+struct ComPointer
+{
+    static ComPointer queriedFrom (Steinberg::FUnknown* source)
+    {
+        ComPointer result;
+        if (source->queryInterface (Interface::iid, (void**) &result.object) != Steinberg::kResultOk)
+            result.object = nullptr;
+        return result;
+    }
+
+    ComPointer() = default;
+    explicit ComPointer (Interface* owned) : object (owned) {}
+    ComPointer (ComPointer&& other) noexcept : object (std::exchange (other.object, nullptr)) {}
+    ComPointer& operator= (ComPointer&&) = delete;
+    ~ComPointer()
+    {
+        if (object != nullptr)
+            object->release();
+    }
+
+    Interface* operator->() const { return object; }
+
+    Interface* object = nullptr;
+};
+} // namespace
+
+// JUCE's host reads program names only through a program-change parameter,
+// which its wrapper makes only for more than one program: ask the plug-in's
+// own edit controller for its program list, as the validator does.
+TEST_F (HostedVst3Plugin, publishesOneProgramListWithOneProgramNamedDefault)
+{
+    using namespace Steinberg;
+
+    auto* component = static_cast<Vst::IComponent*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+
+    TUID controllerClass {};
+    ASSERT_EQ (component->getControllerClassId (controllerClass), kResultOk);
+
+    const auto library = juce::File (SCORVANE_VST3_BUNDLE).getChildFile ("Contents/x86_64-linux/Scorvane.so");
+    auto* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD); // loaded by the host already
+    ASSERT_NE (handle, nullptr) << library.getFullPathName();
+    using GetFactory = IPluginFactory* (*)();
+    auto* getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
+    ASSERT_NE (getFactory, nullptr);
+
+    ComPointer<IPluginFactory> factory { getFactory() };
+    ComPointer<Vst::IEditController> controller;
+    ASSERT_EQ (factory->createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller.object), kResultOk);
+    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
+
+    // The controller learns which processor it serves through this connection.
+    auto componentPoint = ComPointer<Vst::IConnectionPoint>::queriedFrom (component);
+    auto controllerPoint = ComPointer<Vst::IConnectionPoint>::queriedFrom (controller.object);
+    ASSERT_NE (componentPoint.object, nullptr);
+    ASSERT_NE (controllerPoint.object, nullptr);
+    controllerPoint->connect (componentPoint.object);
+
+    auto units = ComPointer<Vst::IUnitInfo>::queriedFrom (controller.object);
+    ASSERT_NE (units.object, nullptr);
+    ASSERT_EQ (units->getProgramListCount(), 1);
+
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), kResultOk);
+    ASSERT_EQ (list.programCount, 1);
+
+    Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), kResultOk);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))),
+               "Default");
+
+    controllerPoint->disconnect (componentPoint.object);
+    controller->terminate();
+    dlclose (handle);
+}
+
+TEST_F (HostedVst3Plugin, aSavedStateReloadsToTheSameBytesInThisAndInAFreshInstance)
+{
+    parameterNamed ("Drive").setValueNotifyingHost (0.7f);
+    parameterNamed ("Type C").setValueNotifyingHost (1.0f);
+    parameterNamed ("Mid Filter").setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    parameterNamed ("Drive").setValueNotifyingHost (0.1f);
+    plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MemoryBlock savedAgain;
+    plugin->getStateInformation (savedAgain);
+    EXPECT_TRUE (savedAgain == saved) << "the state changed on its way through a reload";
+
+    juce::String error;
+    auto fresh = format.createInstanceFromDescription (*descriptions[0], sampleRate, maximumBlockSize, error);
+    ASSERT_NE (fresh, nullptr) << error;
+    fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MemoryBlock savedByFresh;
+    fresh->getStateInformation (savedByFresh);
+    EXPECT_TRUE (savedByFresh == saved) << "a fresh instance saves a different state after loading it";
+}
+
+// Asked through the plug-in's own processor interface: JUCE's host caches the
+// value before it activates the plug-in, which is when the plug-in prepares.
+TEST_F (HostedVst3Plugin, reportsItsLatencyAfterPreparation)
+{
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+    auto audioProcessor = ComPointer<Steinberg::Vst::IAudioProcessor>::queriedFrom (component);
+    ASSERT_NE (audioProcessor.object, nullptr);
+
+    struct Case { double rate; bool oversamples; };
+    int oversampledLatency = -1;
+
+    for (const auto& c : { Case { 48000.0, true }, Case { 96000.0, false }, Case { 44100.0, true } })
+    {
+        plugin->prepareToPlay (c.rate, maximumBlockSize);
+        const auto latency = (int) audioProcessor->getLatencySamples();
+        plugin->releaseResources();
+
+        if (! c.oversamples)
+        {
+            EXPECT_EQ (latency, 0) << c.rate;
+            continue;
+        }
+
+        EXPECT_GT (latency, 0) << c.rate;
+        if (oversampledLatency >= 0)
+            EXPECT_EQ (latency, oversampledLatency) << c.rate;
+        oversampledLatency = latency;
+    }
 }
