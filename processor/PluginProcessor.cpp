@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "neural/EmbeddedModelDocuments.h"
 #include "neural/EmbeddedModels.h"
 #include "processor/StateBlockValidator.h"
@@ -101,7 +102,7 @@ bool ZorudadadAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* ZorudadadAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZorudadadAudioProcessorEditor (*this);
 }
 
 bool ZorudadadAudioProcessor::hasEditor() const { return true; }

@@ -15,7 +15,8 @@ packages=(
 if [[ "${1:-}" == "--with-tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev liblilv-dev lilv-utils jalv jackd2
                clang libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross
-               libclang-rt-14-dev)  # clang's sanitizer and libFuzzer runtimes (tests/fuzz)
+               libclang-rt-14-dev  # clang's sanitizer and libFuzzer runtimes (tests/fuzz)
+               xvfb x11-apps x11-utils)  # an X server for the editor's host tests, xwd, xwininfo
 fi
 
 missing=()
