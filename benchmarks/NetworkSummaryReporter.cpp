@@ -163,10 +163,14 @@ void NetworkSummaryReporter::printStereoSteps() const
         if (kernel == nullptr || paired <= 0.0 || separate <= 0.0)
             continue;
 
+        // Differences within a few per cent are run-to-run noise on a shared machine.
         const auto gain = separate / paired;
-        std::printf ("  %s: paired %.2fx the speed of one after the other; pairing %s here\n", kernelPathName (path).c_str(), gain,
-                     kernel->pairingIsFaster ? (gain > 1.0 ? "chosen, and it pays off" : "chosen, and it does NOT pay off")
-                                             : (gain > 1.0 ? "not chosen, though it would pay off" : "not chosen, rightly"));
+        const auto paysOff = gain >= 1.03;
+        const auto costs = gain <= 0.97;
+        const char* verdictText = kernel->pairingIsFaster
+                                      ? (paysOff ? "chosen, and it pays off" : costs ? "chosen, and it does NOT pay off" : "chosen, no clear difference")
+                                      : (paysOff ? "not chosen, though it would pay off" : costs ? "not chosen, rightly" : "not chosen, no clear difference");
+        std::printf ("  %s: paired %.2fx the speed of one after the other; pairing %s here\n", kernelPathName (path).c_str(), gain, verdictText);
     }
 }
 
