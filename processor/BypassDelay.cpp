@@ -10,9 +10,20 @@ void BypassDelay::prepare (int numChannels, int delaySamples)
 
 void BypassDelay::remember (const juce::AudioBuffer<float>& input) noexcept
 {
+    const auto numSamples = input.getNumSamples();
+    if (numSamples < delay)
+    {
+        for (int channel = 0; channel < std::min (input.getNumChannels(), line.getNumChannels()); ++channel)
+            runChannel (channel, input.getReadPointer (channel), nullptr, numSamples);
+        advance (numSamples);
+        return;
+    }
+
+    // Only the block's last `delay` samples can ever come out again: they
+    // become the whole ring, oldest first.
     for (int channel = 0; channel < std::min (input.getNumChannels(), line.getNumChannels()); ++channel)
-        runChannel (channel, input.getReadPointer (channel), nullptr, input.getNumSamples());
-    advance (input.getNumSamples());
+        line.copyFrom (channel, 0, input, channel, numSamples - delay, delay);
+    writePosition = 0;
 }
 
 void BypassDelay::process (juce::AudioBuffer<float>& buffer) noexcept

@@ -16,6 +16,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "tests/processor/ProcessorHarness.h"
+#include "tests/processor/SanitizerBuild.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,23 +34,12 @@
 #include <sstream>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-    #define SCORVANE_SOAK_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-    #if __has_feature(address_sanitizer)
-        #define SCORVANE_SOAK_UNDER_SANITIZER 1
-    #endif
-#endif
-#if ! defined(SCORVANE_SOAK_UNDER_SANITIZER)
-    #define SCORVANE_SOAK_UNDER_SANITIZER 0
-#endif
-
 namespace
 {
 using Layout = ProcessorHarness::Layout;
 using Random = std::mt19937_64;
 
-constexpr double defaultSeconds = SCORVANE_SOAK_UNDER_SANITIZER ? 15.0 : 60.0;
+constexpr double defaultSeconds = underSanitizer ? 15.0 : 60.0;
 constexpr std::uint64_t defaultSeed = 20261212;
 
 double environmentNumber (const char* name, double fallback)
@@ -130,8 +120,6 @@ enum class Input
     subnormal
 };
 constexpr int numInputs = 7;
-
-bool isHostile (Input input) { return input == Input::huge || input == Input::nonFiniteBursts; }
 
 /** Drives one processor (and, for recovery stretches, its twin). */
 class Soak

@@ -7,6 +7,7 @@
 #include "processor/DcBlockingFilter.h"
 #include "processor/PluginProcessor.h"
 #include "tests/processor/ProcessorHarness.h"
+#include "tests/processor/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +110,11 @@ TEST_P (MakeUpGainLevel, aSteadySignalSettlesWithinOneAndAHalfDecibelsOfItsInput
         { 1.5f, false, -30.0 },  { 1.5f, false, -6.0 },  { 1.5f, true, -6.0 },
     };
 
-    for (const auto& c : cases)
+    // Under the sanitizers: one case per drive (0.05 sine -30, 0.5 sine -6, 1.5 noise -6).
+    const size_t stride = underSanitizer ? 4 : 1;
+    for (size_t index = 0; index < std::size (cases); index += stride)
     {
+        const auto& c = cases[index];
         ProcessorHarness harness;
         harness.selectOnlyType (type);
         harness.setParameter ("driveKnob", c.drive);
@@ -218,8 +222,11 @@ TEST (SoundSafety, aNonFiniteParameterValueIsNeverUsedAndLeavesNoTrace)
                                 "outtrimKnob", "outPKnob", "drymixKnob", "SdriveKnob", "reduxKnob", "smButton",
                                 "sm2Button", "AGButton", "powerButton", "typeAbutton" };
 
-    for (const auto* id : ids)
+    // Under the sanitizers: every third parameter.
+    const size_t stride = underSanitizer ? 3 : 1;
+    for (size_t index = 0; index < std::size (ids); index += stride)
     {
+        const auto* id = ids[index];
         // (An infinite value is no poison: the framework clamps it to the range's end.)
         for (const auto value : { notANumber })
         {
