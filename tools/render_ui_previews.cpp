@@ -218,7 +218,7 @@ juce::Image contactSheet()
           { "ring emptying (REV)", ringEmptyStrip(), 60, { 0, 15, 30, 45, 59 } } },
         { { "bipolar ring (BI)", ringBipolarStrip(), 130, { 64, 32, 1, 0, 65, 96, 128, 129 } },
           { "drive indicator", driveIndicatorStrip(), 60, { 0, 20, 40, 59 } } },
-        { { "meter lamps", meterLampStrip(), 27, { 0, 2, 4, 9, 14, 19, 23, 26 } },
+        { { "meter lamps (around the second lamp from the bottom: the housing colour over the clip light)", meterLampStrip(), 27, { 0, 2, 4, 9, 14, 19, 23, 26 } },
           { "auto gain key", autoGainKey(), 2, { 0, 1 } },
           { "Dust / lo-fi key", smallKey(), 2, { 0, 1 } },
           { "power switch", powerSwitch(), 2, { 0, 1 } },

@@ -10,14 +10,8 @@ struct ImageCase
 {
     const char* name;
     std::function<juce::Image()> load;
-    int width, height, frames;
+    int width, frames, frameHeight;
 };
-
-/** The pixel height of one frame, when the frames divide the image exactly. */
-int frameHeightOf (const ImageCase& c)
-{
-    return c.height % c.frames == 0 ? c.height / c.frames : -1;
-}
 
 bool isTransparent (const juce::Image& image, juce::Rectangle<int> area, int frameY = 0)
 {
@@ -33,41 +27,37 @@ TEST (EmbeddedImages, everyImageHasItsSizeAndFrameLayout)
 {
     using namespace EmbeddedImages;
     std::vector<ImageCase> cases {
-        { "background", background, 926, 1200, 1 },
-        { "auto gain key", autoGainKey, 101, 210, 2 },
-        { "small key", smallKey, 101, 210, 2 },
-        { "power switch", powerSwitch, 133, 126, 2 },
-        { "save", saveButton, 60, 120, 2 },
-        { "delete", deleteButton, 60, 120, 2 },
-        { "previous", previousButton, 60, 120, 2 },
-        { "next", nextButton, 60, 120, 2 },
-        { "drive indicator", driveIndicatorStrip, 231, 3000, 60 },
-        { "drive fader", driveFaderStrip, 465, 6018, 59 },
-        { "output knob", outputKnobStrip, 99, 4956, 59 },
-        { "amount knob", amountKnobStrip, 129, 7965, 59 },
-        { "equaliser knob", equaliserKnobStrip, 130, 7800, 60 },
-        { "ring fill", ringFillStrip, 64, 3840, 60 },
-        { "ring empty", ringEmptyStrip, 64, 3840, 60 },
-        { "ring bipolar", ringBipolarStrip, 64, 8320, 130 },
-        { "meter lamps", meterLampStrip, 73, 6696, 27 },
-        { "clip light", clipLight, 4, 2, 1 },
+        { "background", background, 926, 1, 1200 },
+        { "auto gain key", autoGainKey, 101, 2, 105 },
+        { "small key", smallKey, 101, 2, 105 },
+        { "power switch", powerSwitch, 133, 2, 63 },
+        { "save", saveButton, 60, 2, 60 },
+        { "delete", deleteButton, 60, 2, 60 },
+        { "previous", previousButton, 60, 2, 60 },
+        { "next", nextButton, 60, 2, 60 },
+        { "drive indicator", driveIndicatorStrip, 231, 60, 50 },
+        { "drive fader", driveFaderStrip, 465, 59, 102 },
+        { "output knob", outputKnobStrip, 99, 59, 84 },
+        { "amount knob", amountKnobStrip, 129, 59, 135 },
+        { "equaliser knob", equaliserKnobStrip, 130, 60, 130 },
+        { "ring fill", ringFillStrip, 64, 60, 64 },
+        { "ring empty", ringEmptyStrip, 64, 60, 64 },
+        { "ring bipolar", ringBipolarStrip, 64, 130, 64 },
+        { "meter lamps", meterLampStrip, 73, 27, 248 },
+        { "clip light", clipLight, 4, 1, 2 },
     };
     for (int type = 0; type < 8; ++type)
     {
-        cases.push_back ({ "type picture", [type] { return typePicture (type); }, 432, 224, 1 });
-        cases.push_back ({ "type key", [type] { return typeKey (type); }, 129, 212, 2 });
+        cases.push_back ({ "type picture", [type] { return typePicture (type); }, 432, 1, 224 });
+        cases.push_back ({ "type key", [type] { return typeKey (type); }, 129, 2, 106 });
     }
 
-    const int expectedFrameHeights[] { 1200, 105, 105, 63, 60, 60, 60, 60, 50, 102, 84, 135, 130, 64, 64, 64, 248, 2 };
-    for (size_t i = 0; i < cases.size(); ++i)
+    for (const auto& c : cases)
     {
-        const auto& c = cases[i];
         const auto image = c.load();
         ASSERT_TRUE (image.isValid()) << c.name;
         EXPECT_EQ (image.getWidth(), c.width) << c.name;
-        EXPECT_EQ (image.getHeight(), c.height) << c.name;
-        if (i < std::size (expectedFrameHeights))
-            EXPECT_EQ (frameHeightOf (c), expectedFrameHeights[i]) << c.name;
+        EXPECT_EQ (image.getHeight(), c.frames * c.frameHeight) << c.name;
     }
     EXPECT_FALSE (typePicture (8).isValid());
     EXPECT_FALSE (typeKey (-1).isValid());
