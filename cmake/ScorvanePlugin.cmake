@@ -9,6 +9,26 @@ endif()
 # Stable for the life of the product: hosts store it in their sessions.
 set(SCORVANE_LV2_URI "https://kaldrex.audio/plugins/scorvane")
 
+# The LV2 build step loads the plug-in to write its manifest, which makes an
+# instance, and every instance writes its "Default" preset under the user's
+# Documents. JUCE's manifest program is built here as JUCE would build it, with
+# one more file that gives it a home inside the build tree (JUCE uses an
+# existing juce_lv2_helper target instead of making its own).
+if(NOT TARGET juce_lv2_helper)
+    get_target_property(SCORVANE_JUCE_MODULES juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    add_executable(juce_lv2_helper
+        "${SCORVANE_JUCE_MODULES}/juce_audio_plugin_client/LV2/juce_LV2TurtleDumpProgram.cpp"
+        "${CMAKE_SOURCE_DIR}/cmake/Lv2ManifestHome.cpp")
+    add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
+    target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
+    target_compile_definitions(juce_lv2_helper PRIVATE
+        SCORVANE_LV2_MANIFEST_HOME="${CMAKE_BINARY_DIR}/lv2-manifest-home")
+    set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+    set(THREADS_PREFER_PTHREAD_FLAG ON)
+    find_package(Threads REQUIRED)
+    target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+endif()
+
 juce_add_plugin(Scorvane
     COMPANY_NAME "Kaldrex"
     COMPANY_WEBSITE "https://kaldrex.audio"

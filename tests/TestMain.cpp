@@ -1,4 +1,4 @@
-#include "tests/TemporaryHome.h"
+#include "TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 

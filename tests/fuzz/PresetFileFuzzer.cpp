@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -66,7 +67,10 @@ struct PresetFileFuzzing
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             for (int i = 0; i < blockSize; ++i)
                 if (! std::isfinite (buffer.getSample (channel, i)))
+                {
+                    std::fprintf (stderr, "output not finite after loading the preset\n");
                     std::abort();
+                }
     }
 
     void checkRoundTrip()
@@ -76,14 +80,35 @@ struct PresetFileFuzzing
         processor->setStateInformation (saved.getData(), (int) saved.getSize());
         processor->getStateInformation (savedAgain);
         if (saved != savedAgain)
+        {
+            std::fprintf (stderr, "the state saved after loading the preset does not restore to itself\n");
             std::abort();
+        }
     }
 };
+
+/** Made once, before the first input, and kept until the process exits, as a
+    host keeps its instance; its temporary home goes with it. */
+PresetFileFuzzing& session()
+{
+    static PresetFileFuzzing fuzzing;
+    return fuzzing;
+}
 } // namespace
+
+// The entry points libFuzzer calls.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    session();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static PresetFileFuzzing fuzzing;
+    auto& fuzzing = session();
     fuzzing.loadThroughTheBox (data, size);
     fuzzing.processOneBlock();
     fuzzing.checkRoundTrip();

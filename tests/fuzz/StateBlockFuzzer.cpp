@@ -1,6 +1,7 @@
 // State blocks from a host or a preset file: setStateInformation with the
 // save-and-reload round trip, then audio through the state it took.
 #include "processor/StateRoundTrip.h"
+#include "tests/TemporaryHome.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
 namespace
 {
+// Every processor writes its "Default" preset under the user's Documents: a
+// temporary home for the whole run, made before the session and removed at exit.
+const TemporaryHome home;
+
 struct Session
 {
     Session()
