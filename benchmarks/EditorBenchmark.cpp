@@ -84,7 +84,6 @@ void BM_EditorOpenToFirstPaint (benchmark::State& state)
 
     state.SetLabel (imagesCached ? "images cached" : "images decoded");
 }
-// CPU counts every thread: the images are decoded on several at once.
 BENCHMARK (BM_EditorOpenToFirstPaint)->Arg (0)->Arg (1)->MeasureProcessCPUTime()->UseRealTime()->Unit (benchmark::kMillisecond);
 
 /** The decoded pixels of every image an editor shows, and the heap an open

@@ -1,8 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "presets/PresetBarActions.h"
-
 #include "controls/EmbeddedImages.h"
+#include "presets/PresetBarActions.h"
 
 ZorudadadAudioProcessorEditor::ZorudadadAudioProcessorEditor (ZorudadadAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -40,9 +39,9 @@ ZorudadadAudioProcessorEditor::ZorudadadAudioProcessorEditor (ZorudadadAudioProc
 
 ZorudadadAudioProcessorEditor::~ZorudadadAudioProcessorEditor()
 {
-    // The skins are declared before the components that use them, except the
-    // two below the preset box and tooltip window: every component lets go of
-    // its skin before any skin is destroyed.
+    // Every component lets go of its skin before any skin is destroyed: the
+    // preset box's and the tooltip window's skins are declared after them, so
+    // they would otherwise go first.
     presetBox.setLookAndFeel (nullptr);
 
     for (auto* slider : sliders())

@@ -8,7 +8,6 @@
 #include "controls/MeterComponent.h"
 #include "controls/Retrotogglebutton.h"
 #include "controls/ZizevIzorozuSimpleButton.h"
-#include "editor/EditorImageWarmUp.h"
 #include "editor/EditorSizeSetting.h"
 #include "presets/PresetBox.h"
 #include "presets/PresetLookAndFeel.h"
@@ -54,10 +53,6 @@ public:
     std::array<juce::ImageComponent*, 8> typePictures();
     std::array<Machinetogglebutton*, 8> typeButtons();
     std::array<juce::Slider*, 14> sliders();
-
-    // Declared first: decodes every image on several threads before the
-    // members below take them from the image cache.
-    EditorImageWarmUp imageWarmUp;
 
     juce::Image backgroundImage;
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -78,6 +79,12 @@ const std::vector<MessageThreadAction>& messageThreadActions()
               processor.getStateInformation (state);
               processor.setStateInformation (state.getData(), (int) state.getSize());
           } },
+        { "open the editor, let its timers run, close it",
+          [] (ZorudadadAudioProcessor& processor, int) {
+              std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+              juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+              processor.editorBeingDeleted (editor.get());
+          } },
         { "let the message loop run (the parameter tree's timer)",
           [] (ZorudadadAudioProcessor&, int) { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); } },
     };
@@ -87,6 +94,11 @@ const std::vector<MessageThreadAction>& messageThreadActions()
 
 TEST (ProcessorRaces, theMessageThreadWorksOnTheProcessorWhileTheAudioThreadProcesses)
 {
+    // The editor keeps its size setting under the test's temporary home.
+    const juce::File editorSettings ("~/editor-settings");
+    ASSERT_TRUE (editorSettings.createDirectory());
+    ::setenv ("SCORVANE_SETTINGS_FOLDER", editorSettings.getFullPathName().toRawUTF8(), 1);
+
     ProcessorHarness harness;
     harness.prepare (sampleRate, blockSize);
 

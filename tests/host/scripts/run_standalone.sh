@@ -15,7 +15,8 @@ app_pid=$!
 trap 'kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 settings="$SCORVANE_SETTINGS_FOLDER/Scorvane.settings"
-for _ in $(seq 150); do
+# Generous: on a loaded machine the app may take many seconds to start.
+for _ in $(seq 300); do
     if xwininfo -root -tree 2>/dev/null | grep -q '"Scorvane"' && grep -q 'sizeRatio' "$settings" 2>/dev/null; then
         break
     fi

@@ -5,35 +5,32 @@
 # one must not find a server there that goes away under it.
 set -euo pipefail
 
+ready_file="$(mktemp)"
 xvfb_pid=""
-trap '[[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }' EXIT
-
-# Runs started side by side (ctest -j) take turns to pick and start a server,
-# so two of them never try the same number and take each other's server.
-exec 9> "${TMPDIR:-/tmp}/scorvane-xvfb-start.lock"
-flock 9
+trap '[[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }; rm -f "$ready_file"' EXIT
 
 for display in $(seq 90 189); do
     [[ -e "/tmp/.X$display-lock" ]] && continue
-    Xvfb ":$display" -screen 0 1024x1280x24 -nolisten tcp 2>/dev/null 9>&- &
+    : >"$ready_file"
+    # Xvfb writes the display number to fd 3 once it accepts clients, and
+    # exits without writing it when another server holds the number.
+    Xvfb ":$display" -displayfd 3 -screen 0 1024x1280x24 -nolisten tcp 3>"$ready_file" 2>/dev/null &
     xvfb_pid=$!
 
-    # Ready once its socket exists; gone if another run took the number first.
-    for _ in $(seq 100); do
-        [[ -S "/tmp/.X11-unix/X$display" ]] && break
+    for _ in $(seq 200); do
+        [[ -s "$ready_file" ]] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.05
     done
 
-    if kill -0 "$xvfb_pid" 2>/dev/null && [[ -S "/tmp/.X11-unix/X$display" ]]; then
+    if [[ -s "$ready_file" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
         export DISPLAY=":$display"
-        flock -u 9
-        exec 9>&-
         set +e
         "$@"
         exit $?
     fi
 
+    kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
 done
