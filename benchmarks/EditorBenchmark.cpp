@@ -146,9 +146,17 @@ void BM_EditorIdleMessageThread (benchmark::State& state)
     tolerateXErrorsWithoutAWindowManager();
     auto processor = std::make_unique<ZorudadadAudioProcessor>();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
-    editor->setSize ((int) (state.range (0)), (int) (state.range (0) * 1200 / 926));
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+
+    // Width 0: an empty window of the editor's full size instead, for the cost
+    // of the dispatch loop itself (it polls, sleeping a millisecond at a time),
+    // which a host's own message loop does not add.
+    const bool emptyWindow = state.range (0) == 0;
+    juce::Component empty;
+    auto& shown = emptyWindow ? empty : static_cast<juce::Component&> (*editor);
+    const auto width = emptyWindow ? 926 : (int) state.range (0);
+    shown.setSize (width, width * 1200 / 926);
+    shown.addToDesktop (0);
+    shown.setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
 
     double cpu = 0.0, wall = 0.0;
@@ -165,5 +173,5 @@ void BM_EditorIdleMessageThread (benchmark::State& state)
     state.counters["cpuPercentOfOneCore"] = 100.0 * cpu / wall;
     processor->editorBeingDeleted (editor.get());
 }
-BENCHMARK (BM_EditorIdleMessageThread)->Arg (463)->Arg (926)->Iterations (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorIdleMessageThread)->Arg (0)->Arg (463)->Arg (926)->Iterations (2)->Unit (benchmark::kMillisecond);
 } // namespace

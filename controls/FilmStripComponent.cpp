@@ -14,16 +14,27 @@ void FilmStripComponent::paint (juce::Graphics& g)
     if (filmStripImage.isNull() || numFrames == 0)
         return;
 
-    const auto frames = static_cast<int> (numFrames);
-    const int frame = FilmStripFrames::displayFrame (valueRef.load(), frames, frameIndexCap);
-    const int frameHeight = filmStripImage.getHeight() / frames;
+    const int frame = frameToShow();
+    const int frameHeight = filmStripImage.getHeight() / static_cast<int> (numFrames);
+    lastDrawnFrame = frame;
 
     g.setOpacity (imageOpacity);
     g.drawImage (filmStripImage, 0, 0, getWidth(), getHeight(),
                  0, frame * frameHeight, filmStripImage.getWidth(), frameHeight, false);
 }
 
+int FilmStripComponent::frameToShow() const noexcept
+{
+    return FilmStripFrames::displayFrame (valueRef.load(), static_cast<int> (numFrames), frameIndexCap);
+}
+
+bool FilmStripComponent::frameHasChanged() const noexcept
+{
+    return frameToShow() != lastDrawnFrame;
+}
+
 void FilmStripComponent::timerCallback()
 {
-    repaint();
+    if (frameHasChanged())
+        repaint();
 }

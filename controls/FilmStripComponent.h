@@ -22,7 +22,13 @@ public:
     ~FilmStripComponent() override;
 
     void paint (juce::Graphics& g) override;
+
+    /** Repaints only when the watched value has moved to another frame, so
+        an idle editor does not redraw the same picture 30 times a second. */
     void timerCallback() override;
+
+    /** Whether the frame the value selects now differs from the one last drawn. */
+    bool frameHasChanged() const noexcept;
 
     std::atomic<float>& valueRef;
     juce::Image filmStripImage;
@@ -30,5 +36,10 @@ public:
     const float imageOpacity;
 
 private:
+    int frameToShow() const noexcept;
+
+    static constexpr int noFrameDrawn = -1;
+    int lastDrawnFrame = noFrameDrawn;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripComponent)
 };

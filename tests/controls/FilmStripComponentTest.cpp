@@ -82,3 +82,24 @@ TEST (FilmStripComponent, drawsWithItsOpacity)
     strip.setSize (4, 4);
     EXPECT_NEAR (FixtureImages::render (strip).getPixelAt (2, 2).getAlpha(), 128, 1);
 }
+
+TEST (FilmStripComponent, asksForARepaintOnlyWhenTheValueMovesToAnotherFrame)
+{
+    std::atomic<float> watched { 0.5f };
+    FilmStripComponent strip (watched, 1.0f);
+    strip.filmStripImage = FixtureImages::solidFrameStrip (10, 4, 60);
+    strip.numFrames = 60;
+    strip.setSize (10, 4);
+    EXPECT_TRUE (strip.frameHasChanged()) << "nothing drawn yet";
+
+    FixtureImages::render (strip);
+    EXPECT_FALSE (strip.frameHasChanged());
+
+    watched = 0.505f; // still frame 30
+    EXPECT_FALSE (strip.frameHasChanged());
+
+    watched = 0.52f; // frame 31
+    EXPECT_TRUE (strip.frameHasChanged());
+    FixtureImages::render (strip);
+    EXPECT_FALSE (strip.frameHasChanged());
+}
