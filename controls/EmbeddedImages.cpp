@@ -2,7 +2,11 @@
 
 #include "UiResources.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -61,4 +65,45 @@ juce::Image ringEmptyStrip() { return decode (SCORVANE_IMAGE (ring_empty_strip))
 juce::Image ringBipolarStrip() { return decode (SCORVANE_IMAGE (ring_bipolar_strip)); }
 juce::Image meterLampStrip() { return decode (SCORVANE_IMAGE (meter_lamps_strip)); }
 juce::Image clipLight() { return decode (SCORVANE_IMAGE (clip_light)); }
+
+void decodeAllAhead()
+{
+    // The key the cache files an image from memory under.
+    const auto cacheKey = [] (const EmbeddedData& image) { return (juce::int64) (juce::pointer_sized_int) image.data; };
+
+    std::vector<EmbeddedData> notCached;
+    for (int i = 0; i < UiResources::namedResourceListSize; ++i)
+    {
+        const auto* name = UiResources::namedResourceList[i];
+        if (! juce::String (name).endsWith ("_png"))
+            continue;
+        EmbeddedData image {};
+        image.data = UiResources::getNamedResource (name, image.size);
+        if (image.data != nullptr && juce::ImageCache::getFromHashCode (cacheKey (image)).isNull())
+            notCached.push_back (image);
+    }
+
+    // Largest first, so no thread is left with a big strip at the end.
+    std::sort (notCached.begin(), notCached.end(), [] (const auto& a, const auto& b) { return a.size > b.size; });
+
+    std::vector<juce::Image> decoded (notCached.size());
+    std::atomic<size_t> nextToDecode { 0 };
+    const auto decodeRemaining = [&]
+    {
+        for (auto i = nextToDecode++; i < notCached.size(); i = nextToDecode++)
+            decoded[i] = juce::ImageFileFormat::loadFrom (notCached[i].data, (size_t) notCached[i].size);
+    };
+
+    const auto helpers = std::min<size_t> (3, std::max (1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t)
+        threads.emplace_back (decodeRemaining);
+    decodeRemaining();
+    for (auto& thread : threads)
+        thread.join();
+
+    for (size_t i = 0; i < notCached.size(); ++i)
+        if (decoded[i].isValid())
+            juce::ImageCache::addImageToCache (decoded[i], cacheKey (notCached[i]));
+}
 } // namespace EmbeddedImages

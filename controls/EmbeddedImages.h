@@ -43,4 +43,10 @@ juce::Image ringEmptyStrip();
 juce::Image ringBipolarStrip();
 juce::Image meterLampStrip();
 juce::Image clipLight();
+
+/** Decodes every embedded image that the cache does not hold yet, several at
+    a time on worker threads, and puts them in the cache, so that an editor
+    built right after finds them there. Call on the message thread: only the
+    calling thread touches the cache. */
+void decodeAllAhead();
 } // namespace EmbeddedImages

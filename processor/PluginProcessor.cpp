@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "controls/EmbeddedImages.h"
 #include "editor/PluginEditor.h"
 #include "neural/EmbeddedModelDocuments.h"
 #include "neural/EmbeddedModels.h"
@@ -102,6 +103,10 @@ bool ZorudadadAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* ZorudadadAudioProcessor::createEditor()
 {
+    // Decoding the editor's 36 MiB of film strips one after the other is most
+    // of the time it takes to open; decoded together beforehand, they are
+    // waiting in the image cache.
+    EmbeddedImages::decodeAllAhead();
     return new ZorudadadAudioProcessorEditor (*this);
 }
 
