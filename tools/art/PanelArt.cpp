@@ -79,8 +79,8 @@ void paintTopBar (Graphics& g)
     labelBelow (g, power, "POWER", 5.0f);
 
     // The preset name's slot; the box draws its text over it.
-    drawWell (g, { 188.0f, 33.0f, 334.0f, 56.0f }, 8.0f, Palette::glass);
-    drawLabel (g, "PRESET", { 194.0f, 11.0f, 200.0f, 16.0f }, 12.0f, juce::Justification::centredLeft, Palette::engravingDim, 0.2f);
+    drawWell (g, { 174.0f, 33.0f, 348.0f, 56.0f }, 8.0f, Palette::glass);
+    drawLabel (g, "PRESET", { 180.0f, 11.0f, 200.0f, 16.0f }, 12.0f, juce::Justification::centredLeft, Palette::engravingDim, 0.2f);
 
     for (auto [button, text] : { std::pair { saveButton, "SAVE" }, std::pair { deleteButton, "DELETE" } })
         drawLabel (g, text, Rectangle<float> (button.getCentreX() - 40.0f, 97.0f, 80.0f, 14.0f), 11.0f,
