@@ -4,8 +4,8 @@ Usage: /usr/bin/python3 train_type.py --type a --budget-minutes 80 [--deadline 1
 
 Resumes from tools/training/checkpoints/type_<t>.pt when present (a small
 committed file: weights, optimiser state and the best model so far, so a fresh
-clone can continue), keeps the model with the lowest validation ESR and, when
-the run ends, writes it to resources/models/type_<t>.json if it is usable.
+clone can continue) and keeps the model with the lowest validation ESR in
+work/type_<t>/best.json; it never overwrites a shipped document.
 Trial runs (--trial) keep everything, checkpoint included, in their git-ignored
 work folder.
 """
@@ -30,13 +30,11 @@ import shelved_input  # noqa: E402
 import signals  # noqa: E402
 from model_document import TypeNetwork, read_model_document, write_model_document  # noqa: E402
 
-REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
 TRAIN_ROWS, TRAIN_LENGTH = 64, 60000
 SEGMENT = 1024
 VALIDATION_PEAKS = [0.01, 0.05, 0.5, 3.0, 6.0]
 ENERGY_FLOOR = 1e-6  # mean square below which a piece counts as silence
 CHECKPOINT_SECONDS = 180
-USABLE_ESR = 0.1
 # Settings a checkpoint remembers, so a resumed run goes on as it was started
 # unless the command line says otherwise.
 RUN_DEFAULTS = {"lr": 4e-3, "segment": SEGMENT, "loud_share": 0.35}
@@ -235,16 +233,10 @@ def main():
         log(log_path, "stopped on request; restart to resume from the checkpoint")
         return
 
-    if args.trial:
-        log(log_path, f"trial run: best model left in {work}/best.json")
-    elif state["best_model"] is not None and state["best_score"] < USABLE_ESR:
-        best = TypeNetwork()
-        best.load_state_dict(state["best_model"])
-        out_path = os.path.join(REPO, "resources", "models", f"type_{args.type}.json")
-        write_model_document(best, out_path)
-        log(log_path, f"wrote {out_path} (val ESR per level {state['best_levels']})")
-    else:
-        log(log_path, f"no usable model (best max ESR {state['best_score']})")
+    # Shipping is a separate, deliberate step: the held-out measurement decides
+    # whether this model is better than the shipped document.
+    log(log_path, f"best model in {work}/best.json (val ESR per level {state['best_levels']}); "
+                  f"measure it before copying it to resources/models/")
     with open(os.path.join(work, "result.json"), "w") as f:
         json.dump({"best_max_esr": state["best_score"], "levels": VALIDATION_PEAKS,
                    "esr": state["best_levels"], "epochs": state["epoch"]}, f)
