@@ -59,18 +59,26 @@ target_sources(Scorvane PRIVATE ${SCORVANE_SOURCES})
 target_include_directories(Scorvane PUBLIC "${CMAKE_SOURCE_DIR}")
 
 # The eight Types' trained networks, compiled into the plug-in.
+set(SCORVANE_MODEL_DOCUMENTS
+    ${CMAKE_SOURCE_DIR}/resources/models/type_a.json
+    ${CMAKE_SOURCE_DIR}/resources/models/type_b.json
+    ${CMAKE_SOURCE_DIR}/resources/models/type_c.json
+    ${CMAKE_SOURCE_DIR}/resources/models/type_d.json
+    ${CMAKE_SOURCE_DIR}/resources/models/type_e.json
+    ${CMAKE_SOURCE_DIR}/resources/models/type_f.json
+    ${CMAKE_SOURCE_DIR}/resources/models/type_g.json
+    ${CMAKE_SOURCE_DIR}/resources/models/type_h.json)
 juce_add_binary_data(ScorvaneModelDocuments
     HEADER_NAME ModelDocuments.h
     NAMESPACE ModelDocuments
-    SOURCES
-        ${CMAKE_SOURCE_DIR}/resources/models/type_a.json
-        ${CMAKE_SOURCE_DIR}/resources/models/type_b.json
-        ${CMAKE_SOURCE_DIR}/resources/models/type_c.json
-        ${CMAKE_SOURCE_DIR}/resources/models/type_d.json
-        ${CMAKE_SOURCE_DIR}/resources/models/type_e.json
-        ${CMAKE_SOURCE_DIR}/resources/models/type_f.json
-        ${CMAKE_SOURCE_DIR}/resources/models/type_g.json
-        ${CMAKE_SOURCE_DIR}/resources/models/type_h.json)
+    SOURCES ${SCORVANE_MODEL_DOCUMENTS})
+# The framework's step that encodes them depends only on its list of file
+# names, so a retrained document would not reach an incremental build: make it
+# depend on the documents themselves.
+add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_ScorvaneModelDocuments/JuceLibraryCode/BinaryData1.cpp
+    DEPENDS ${SCORVANE_MODEL_DOCUMENTS}
+    APPEND)
 set_target_properties(ScorvaneModelDocuments PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The editor's images and its display font, compiled into the plug-in and read

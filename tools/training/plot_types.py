@@ -1,5 +1,6 @@
-"""Draws each exported Type network's transfer curve and harmonic profile,
-with its reference stage for comparison, to docs/types/type_<t>.png.
+"""Draws each exported Type network's transfer curve, harmonic profile and
+frequency response, with its reference stage for comparison, to
+docs/types/type_<t>.png.
 
 Usage: /usr/bin/python3 plot_types.py [models_dir [output_dir]]
 """
@@ -23,6 +24,8 @@ REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
 CURVE_PEAKS = [0.1, 0.5, 1.0, 3.0, 6.0]
 HARMONIC_PEAKS = [0.05, 0.5, 3.0]
 HARMONICS = 10
+RESPONSE_PEAKS = [0.01, 0.5]
+RESPONSE_FREQUENCIES = np.geomspace(30.0, 20000.0, 28)
 
 
 def run_network(model, x):
@@ -40,8 +43,16 @@ def harmonic_levels_db(y):
     return 20 * np.log10(np.maximum(amps / amps[0], 1e-9))
 
 
+def fundamental_gains_db(type_id, model, peak):
+    """Gain at each response frequency (the fundamental of a settled sine), network and reference."""
+    x = np.stack([signals.sine(f, peak, 0.1) for f in RESPONSE_FREQUENCIES])
+    outputs = run_network(model, x), reference_stages.target(type_id, x)
+    return [np.array([20 * np.log10(reference_stages.sine_gain(row, f) / peak)
+                      for row, f in zip(y, RESPONSE_FREQUENCIES)]) for y in outputs]
+
+
 def plot_type(type_id, model, out_path):
-    fig, (curve_ax, harm_ax) = plt.subplots(1, 2, figsize=(11, 4.2))
+    fig, (curve_ax, harm_ax, response_ax) = plt.subplots(1, 3, figsize=(16, 4.2))
     colours = plt.cm.viridis(np.linspace(0, 0.9, len(CURVE_PEAKS)))
 
     x = np.stack([peak * signals.sine(100.0, 1.0, 0.1) for peak in CURVE_PEAKS])
@@ -71,6 +82,17 @@ def plot_type(type_id, model, out_path):
     harm_ax.set_xticks(orders)
     harm_ax.grid(alpha=0.3, axis="y")
     harm_ax.legend(fontsize=8)
+
+    for i, peak in enumerate(RESPONSE_PEAKS):
+        net_db, ref_db = fundamental_gains_db(type_id, model, peak)
+        colour = plt.cm.plasma(0.2 + 0.5 * i)
+        response_ax.semilogx(RESPONSE_FREQUENCIES, net_db, color=colour, label=f"peak {peak:g}")
+        response_ax.semilogx(RESPONSE_FREQUENCIES, ref_db, color=colour, linestyle=":", linewidth=1)
+    response_ax.set_title("Gain of a sine's fundamental (dotted: reference)", fontsize=10)
+    response_ax.set_xlabel("frequency (Hz)")
+    response_ax.set_ylabel("dB")
+    response_ax.grid(alpha=0.3, which="both")
+    response_ax.legend(fontsize=8)
 
     fig.suptitle(f"Type {type_id.upper()}: {reference_stages.DESCRIPTIONS[type_id]}")
     fig.tight_layout()

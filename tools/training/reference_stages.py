@@ -109,12 +109,12 @@ def germanium(u, fs):
 
 
 def opamp_overdrive(u, fs):
-    """H: op-amp overdrive; a bass shelf cut before the diodes in the feedback
-    loop clip, the tone control rolls off the top after: a mid hump. The lows
-    are only shelved down, not removed, so the network never has to cancel
-    its own input almost completely."""
-    tight = u - 0.7 * one_pole_lowpass(u, 250.0, fs)
-    clipped = 0.6 * np.tanh(8.0 * tight / 0.6)
+    """H: op-amp overdrive; a bass shelf (the lows 6 dB down below about
+    250 Hz) before a symmetric clipper, the tone control rolling off the top
+    after it: a mid hump. The shelf is gentle and the clipper rounded enough
+    that the network can place the clipped edges at the hottest inputs."""
+    tight = u - 0.5 * one_pole_lowpass(u, 250.0, fs)
+    clipped = 0.6 * np.tanh(3.0 * tight / 0.6)
     return one_pole_lowpass(clipped, 4500.0, fs)
 
 

@@ -81,11 +81,16 @@ def _piece(rng, source):
     return x / np.max(np.abs(x))
 
 
-def training_rows(seed, rows, length):
+def training_rows(seed, rows, length, loud_share=0.35):
     """Rows of concatenated pieces, each at its own random peak level.
 
-    Also returns, per sample, the index of the piece it belongs to (-1 for
-    silence), so the loss can weight every piece by its own level.
+    A share of the pieces (loud_share) is drawn from the loud end only.
+
+    Also returns, per sample, the index of the piece it belongs to, so the
+    loss can weight every piece by its own level. A gap belongs to the piece
+    before it: what a network leaves ringing after a loud piece is judged
+    against that piece's level, not as an error in silence. Only the silence
+    at the start of a row, before any piece, has no piece (-1).
     """
     rng = np.random.default_rng(seed)
     audio = np.zeros((rows, length))
@@ -93,14 +98,18 @@ def training_rows(seed, rows, length):
     next_id = 0
     for r in range(rows):
         pos = int(0.01 * SAMPLE_RATE)
+        first_id = next_id
         while pos < length:
             if rng.random() < 0.15:
-                pos += int(rng.uniform(0.01, 0.1) * SAMPLE_RATE)
+                gap_end = min(pos + int(rng.uniform(0.01, 0.1) * SAMPLE_RATE), length)
+                if next_id > first_id:
+                    piece_id[r, pos:gap_end] = next_id - 1
+                pos = gap_end
                 continue
             x = _piece(rng, SOURCES[rng.integers(len(SOURCES))])
             # Log-uniform over the whole range, plus extra loud pieces: the
             # residual add makes the hottest inputs the hardest to cancel.
-            low = LOWEST_PEAK if rng.random() < 0.65 else 0.8
+            low = 0.8 if rng.random() < loud_share else LOWEST_PEAK
             peak = np.exp(rng.uniform(np.log(low), np.log(HIGHEST_PEAK * 1.1)))
             end = min(pos + len(x), length)
             audio[r, pos:end] = peak * x[: end - pos]
