@@ -12,30 +12,49 @@
 #include <string>
 #include <unistd.h>
 
+/** Sets an environment variable for as long as it lives, then puts back what
+    was there before (or removes it). */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* variableName, const std::string& value) : name (variableName)
+    {
+        if (const char* previous = std::getenv (name))
+            previousValue = previous;
+        ::setenv (name, value.c_str(), 1);
+    }
+
+    ~ScopedEnvironmentVariable()
+    {
+        if (previousValue)
+            ::setenv (name, previousValue->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previousValue;
+
+    ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
+};
+
+/** HOME in a fresh temporary folder, and the editor's settings file in a
+    folder inside it, so neither the user's Documents nor the system's
+    settings folder is ever written. */
 class TemporaryHome
 {
 public:
     TemporaryHome()
+        : folder (makeTemporaryFolder()),
+          home ("HOME", folder.getFullPathName().toStdString()),
+          editorSettings ("SCORVANE_SETTINGS_FOLDER", folder.getChildFile ("settings").getFullPathName().toStdString())
     {
-        if (const char* home = std::getenv ("HOME"))
-            previousHome = home;
-
-        const char* temporaryRoot = std::getenv ("TMPDIR");
-        auto pattern = std::string (temporaryRoot != nullptr ? temporaryRoot : "/tmp") + "/scorvane-home-XXXXXX";
-        if (::mkdtemp (pattern.data()) == nullptr)
-            std::abort(); // never fall back to the real home
-
-        folder = juce::File (pattern);
-        ::setenv ("HOME", pattern.c_str(), 1);
     }
 
     ~TemporaryHome()
     {
-        if (previousHome)
-            ::setenv ("HOME", previousHome->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
-
         folder.deleteRecursively();
     }
 
@@ -45,8 +64,18 @@ public:
     juce::File presetFolder() const { return folder.getChildFile ("Documents/Kaldrex/Presets/SCORVANE"); }
 
 private:
+    static juce::File makeTemporaryFolder()
+    {
+        const char* temporaryRoot = std::getenv ("TMPDIR");
+        auto pattern = std::string (temporaryRoot != nullptr ? temporaryRoot : "/tmp") + "/scorvane-home-XXXXXX";
+        if (::mkdtemp (pattern.data()) == nullptr)
+            std::abort(); // never fall back to the real home
+        return juce::File (pattern);
+    }
+
     juce::File folder;
-    std::optional<std::string> previousHome;
+    ScopedEnvironmentVariable home;
+    ScopedEnvironmentVariable editorSettings;
 
     TemporaryHome (const TemporaryHome&) = delete;
     TemporaryHome& operator= (const TemporaryHome&) = delete;

@@ -5,6 +5,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EditorFixture : public testing::Test
@@ -22,7 +24,7 @@ protected:
         settingsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getNonexistentChildFile ("scorvane-editor-settings", {}, false);
         ASSERT_TRUE (settingsFolder.createDirectory());
-        ::setenv ("SCORVANE_SETTINGS_FOLDER", settingsFolder.getFullPathName().toRawUTF8(), 1);
+        settingsFolderVariable.emplace ("SCORVANE_SETTINGS_FOLDER", settingsFolder.getFullPathName().toStdString());
 
         processor = std::make_unique<ZorudadadAudioProcessor>();
     }
@@ -31,7 +33,7 @@ protected:
     {
         closeEditor();
         processor.reset();
-        ::unsetenv ("SCORVANE_SETTINGS_FOLDER");
+        settingsFolderVariable.reset();
         settingsFolder.deleteRecursively();
     }
 
@@ -104,6 +106,7 @@ protected:
     }
 
     juce::File settingsFolder;
+    std::optional<ScopedEnvironmentVariable> settingsFolderVariable;
     std::unique_ptr<ZorudadadAudioProcessor> processor;
     std::unique_ptr<ZorudadadAudioProcessorEditor> currentEditor;
 };
