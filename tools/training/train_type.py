@@ -99,7 +99,8 @@ def main():
     parser.add_argument("--type", required=True, choices=list("abcdefgh"))
     parser.add_argument("--budget-minutes", type=float, default=80.0,
                         help="total training time, summed over resumed runs")
-    parser.add_argument("--deadline", help="UTC HH:MM at which to stop whatever the budget")
+    parser.add_argument("--deadline", help="UTC HH:MM at which to stop whatever the budget (a time of day more than 12 hours "
+                             "past means tomorrow's)")
     parser.add_argument("--lr", type=float, help=f"peak learning rate (default {RUN_DEFAULTS['lr']})")
     parser.add_argument("--seed", type=int, default=0, help="added to the Type's own seed")
     parser.add_argument("--segment", type=int,
@@ -136,7 +137,10 @@ def main():
     if args.deadline:
         hh, mm = map(int, args.deadline.split(":"))
         now = datetime.datetime.now(datetime.timezone.utc)
-        deadline = now.replace(hour=hh, minute=mm, second=0, microsecond=0).timestamp()
+        deadline = now.replace(hour=hh, minute=mm, second=0, microsecond=0)
+        if now - deadline > datetime.timedelta(hours=12):
+            deadline += datetime.timedelta(days=1)  # a time after midnight, given before it
+        deadline = deadline.timestamp()
     resume_path = checkpoint_path if os.path.exists(checkpoint_path) else args.resume_from
     saved = torch.load(resume_path) if resume_path else None
     settings = dict(RUN_DEFAULTS)
