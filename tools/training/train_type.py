@@ -196,6 +196,20 @@ def main():
         return (bool(stop_requested) or state["trained_seconds"] >= budget
                 or (deadline is not None and time.time() >= deadline))
 
+    def keep_if_best(levels):
+        score = max(levels)
+        if math.isfinite(score) and score < state["best_score"]:
+            state["best_score"] = score
+            state["best_levels"] = levels
+            state["best_model"] = {k: v.clone() for k, v in model.state_dict().items()}
+
+    if state["epoch"] == 0:
+        # The starting network is the first candidate, so a run started from a
+        # good one never ends with a worse best model.
+        model.eval()
+        keep_if_best(validation_esr(model, data["vx"], data["vy"]))
+        log(log_path, f"start: val ESR {levels_text(state['best_levels'] or [])}")
+
     while not out_of_time():
         model.train()
         hidden = None
@@ -221,11 +235,7 @@ def main():
         state["epoch"] += 1
         model.eval()
         levels = validation_esr(model, data["vx"], data["vy"])
-        score = max(levels)
-        if math.isfinite(score) and score < state["best_score"]:
-            state["best_score"] = score
-            state["best_levels"] = levels
-            state["best_model"] = {k: v.clone() for k, v in model.state_dict().items()}
+        keep_if_best(levels)
         log(log_path, f"epoch {state['epoch']} loss {epoch_loss / max(steps, 1):.5f} "
                       f"val ESR {levels_text(levels)} best max {state['best_score']:.5f} "
                       f"lr {optimiser.param_groups[0]['lr']:.2e} t {state['trained_seconds'] / 60:.1f} min")
