@@ -8,7 +8,8 @@
 /** Reads model documents with bounds on what one may cost and hold.
 
     Every document this plug-in ships is about 160 kB, three levels deep, with
-    weights under 4 in magnitude; the bounds sit far beyond that. A document
+    weights under 2,100 in magnitude (Type D's network, wired rather than
+    trained, has the largest); the bounds sit far beyond that. A document
     beyond them is refused with MalformedModelDocument: one too large before it
     is read at all, one too deep or with too many values as soon as the parser
     reaches the point where it breaks the bound. */

@@ -1,4 +1,5 @@
 #include "neural/LstmKernel.h"
+#include "tests/neural/DoublePrecisionLstm.h"
 #include "tests/neural/KernelPaths.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ using scorvane::LstmKernel;
 using scorvane::LstmKernelPath;
 using scorvane::LstmNetworkWeights;
 using scorvane::LstmState;
+using testReference::DoublePrecisionLstm;
 
 constexpr std::size_t hiddenSize = scorvane::lstmHiddenSize;
 constexpr std::size_t gateSize = 4 * hiddenSize;
@@ -29,43 +31,6 @@ constexpr std::size_t gateSize = 4 * hiddenSize;
     the rounding of the residual add for a large input. Single-precision
     arithmetic itself accounts for up to about 1e-6 on this input. */
 constexpr double outputTolerance = 3.0e-6;
-
-double sigmoid (double x) { return 1.0 / (1.0 + std::exp (-x)); }
-
-/** PyTorch's LSTM cell (gates i, f, g, o) and a dense layer, in double precision. */
-template <std::size_t NumInputs>
-struct DoublePrecisionLstm
-{
-    std::array<std::array<double, NumInputs>, gateSize> inputWeights {};
-    std::array<std::array<double, hiddenSize>, gateSize> recurrentWeights {};
-    std::array<double, gateSize> bias {};
-    std::array<double, hiddenSize> denseWeights {};
-    double denseBias = 0.0;
-    std::array<double, hiddenSize> hidden {};
-    std::array<double, hiddenSize> cell {};
-
-    double step (const float* input)
-    {
-        std::array<double, gateSize> gates {};
-        for (std::size_t row = 0; row < gateSize; ++row)
-        {
-            gates[row] = bias[row];
-            for (std::size_t k = 0; k < NumInputs; ++k)
-                gates[row] += inputWeights[row][k] * input[k];
-            for (std::size_t j = 0; j < hiddenSize; ++j)
-                gates[row] += recurrentWeights[row][j] * hidden[j];
-        }
-
-        double output = denseBias;
-        for (std::size_t u = 0; u < hiddenSize; ++u)
-        {
-            cell[u] = sigmoid (gates[hiddenSize + u]) * cell[u] + sigmoid (gates[u]) * std::tanh (gates[2 * hiddenSize + u]);
-            hidden[u] = sigmoid (gates[3 * hiddenSize + u]) * std::tanh (cell[u]);
-            output += denseWeights[u] * hidden[u];
-        }
-        return output;
-    }
-};
 
 /** The same random float weights in the kernel's network and in the reference. */
 template <std::size_t NumInputs>
