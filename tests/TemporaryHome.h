@@ -3,7 +3,7 @@
 // Points HOME at a fresh temporary folder for as long as it lives, so that
 // everything the framework resolves under the user's home (Documents, and with
 // it the preset folder) lands there and never in the real user's folders.
-// Test, benchmark and fuzzing code only; POSIX.
+// Test, benchmark, fuzzing and tool code only; POSIX.
 
 #include <juce_core/juce_core.h>
 

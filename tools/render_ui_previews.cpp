@@ -14,6 +14,7 @@
 #include "controls/ZizevIzorozuSimpleButton.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "tests/TemporaryHome.h"
 
 #include <iostream>
 #include <memory>
@@ -303,8 +304,12 @@ int main (int argc, char** argv)
         std::cerr << "usage: scorvane_render_previews <repository root>\n";
         return 2;
     }
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // The root is read before HOME moves, in case it is given relative to it.
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+
+    // The processor writes its "Default" preset under the user's Documents.
+    const TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::MemoryBlock fontData;
     root.getChildFile ("resources/fonts/Sora-SemiBold.otf").loadFileAsData (fontData);
     displayFace = juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize());
