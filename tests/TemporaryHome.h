@@ -12,6 +12,18 @@
 #include <string>
 #include <unistd.h>
 
+/** A new, empty folder under TMPDIR (or /tmp) whose name no other process
+    can be given, however many tests run at once; aborts rather than return
+    a folder that is not new. */
+inline juce::File makeUniqueTemporaryFolder (const std::string& prefix)
+{
+    const char* temporaryRoot = std::getenv ("TMPDIR");
+    auto pattern = std::string (temporaryRoot != nullptr ? temporaryRoot : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (::mkdtemp (pattern.data()) == nullptr)
+        std::abort();
+    return juce::File (pattern);
+}
+
 /** Sets an environment variable for as long as it lives, then puts back what
     was there before (or removes it). */
 class ScopedEnvironmentVariable
@@ -47,7 +59,7 @@ class TemporaryHome
 {
 public:
     TemporaryHome()
-        : folder (makeTemporaryFolder()),
+        : folder (makeUniqueTemporaryFolder ("scorvane-home")), // never the real home
           home ("HOME", folder.getFullPathName().toStdString()),
           editorSettings ("SCORVANE_SETTINGS_FOLDER", folder.getChildFile ("settings").getFullPathName().toStdString())
     {
@@ -64,15 +76,6 @@ public:
     juce::File presetFolder() const { return folder.getChildFile ("Documents/Kaldrex/Presets/SCORVANE"); }
 
 private:
-    static juce::File makeTemporaryFolder()
-    {
-        const char* temporaryRoot = std::getenv ("TMPDIR");
-        auto pattern = std::string (temporaryRoot != nullptr ? temporaryRoot : "/tmp") + "/scorvane-home-XXXXXX";
-        if (::mkdtemp (pattern.data()) == nullptr)
-            std::abort(); // never fall back to the real home
-        return juce::File (pattern);
-    }
-
     juce::File folder;
     ScopedEnvironmentVariable home;
     ScopedEnvironmentVariable editorSettings;

@@ -21,9 +21,9 @@ class EditorFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        settingsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("scorvane-editor-settings", {}, false);
-        ASSERT_TRUE (settingsFolder.createDirectory());
+        // A name of its own: tests in parallel processes must not share (and
+        // delete) one another's folder.
+        settingsFolder = makeUniqueTemporaryFolder ("scorvane-editor-settings");
         settingsFolderVariable.emplace ("SCORVANE_SETTINGS_FOLDER", settingsFolder.getFullPathName().toStdString());
 
         processor = std::make_unique<ZorudadadAudioProcessor>();

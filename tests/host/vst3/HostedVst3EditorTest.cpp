@@ -1,5 +1,6 @@
 #include "ScreenGrab.h"
 #include "WithoutWindowManager.h"
+#include "tests/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -66,9 +67,7 @@ protected:
         tolerateXErrorsWithoutAWindowManager();
 
         // The plug-in keeps its window size here instead of the system's folder.
-        settingsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("scorvane-host-settings", {}, false);
-        ASSERT_TRUE (settingsFolder.createDirectory());
+        settingsFolder = makeUniqueTemporaryFolder ("scorvane-host-settings");
         ::setenv ("SCORVANE_SETTINGS_FOLDER", settingsFolder.getFullPathName().toRawUTF8(), 1);
 
         juce::OwnedArray<juce::PluginDescription> descriptions;
