@@ -1,15 +1,14 @@
+#include "neural/EmbeddedModelDocuments.h"
 #include "neural/LstmKernel.h"
+#include "neural/ModelDocumentParser.h"
 #include "neural/RTNeuralLSTM.h"
 #include "tests/neural/DoublePrecisionLstm.h"
 
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 // Every shipped Type network, on every kernel path, against the same network
@@ -22,14 +21,6 @@ namespace
 using scorvane::LstmKernel;
 using scorvane::LstmKernelPath;
 using Reference = testReference::DoublePrecisionLstm<1>;
-
-nlohmann::json readDocument (const std::string& fileName, juce::MemoryBlock& bytes)
-{
-    const auto file = juce::File (SCORVANE_SOURCE_DIR).getChildFile ("resources/models").getChildFile (fileName);
-    EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
-    return nlohmann::json::parse (static_cast<const char*> (bytes.getData()),
-                                  static_cast<const char*> (bytes.getData()) + bytes.getSize());
-}
 
 /** The document's weights as the loader rounds them to float, then widened. */
 std::unique_ptr<Reference> referenceFor (const nlohmann::json& document)
@@ -85,12 +76,10 @@ TEST (ShippedTypeNetworks, everyPathFollowsTheDoublePrecisionNetworkAtEveryLevel
 {
     const LstmKernelPath paths[] = { LstmKernelPath::portable, LstmKernelPath::sse2, LstmKernelPath::avx2, LstmKernelPath::avx512 };
 
-    for (const auto* type : { "a", "b", "c", "d", "e", "f", "g", "h" })
+    for (const auto& embedded : embeddedModelDocuments())
     {
-        const auto fileName = std::string ("type_") + type + ".json";
-        juce::MemoryBlock bytes;
-        const auto document = readDocument (fileName, bytes);
-        const auto initialReference = referenceFor (document);
+        const juce::MemoryBlock bytes (embedded.data, embedded.size);
+        const auto initialReference = referenceFor (ModelDocumentParser::parse (bytes));
 
         for (const auto peak : { 0.001, 0.5, 6.0 })
         {
@@ -114,7 +103,7 @@ TEST (ShippedTypeNetworks, everyPathFollowsTheDoublePrecisionNetworkAtEveryLevel
 
                 // Observed up to 2e-10; the goal for the Types is 1e-2.
                 EXPECT_LT (errorToSignal (output, expected), 1.0e-8)
-                    << fileName << " at peak " << peak << " on the " << kernel->name << " path";
+                    << embedded.fileName << " at peak " << peak << " on the " << kernel->name << " path";
             }
         }
     }
