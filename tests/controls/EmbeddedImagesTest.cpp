@@ -126,3 +126,42 @@ TEST (EmbeddedImages, meterLampsLightFromTheBottomUp)
     for (auto [x, y] : { std::pair { 2, 176 }, std::pair { 72, 176 }, std::pair { 36, 156 }, std::pair { 36, 191 } })
         EXPECT_EQ (strip.getPixelAt (x, 26 * 248 + y).getAlpha(), 255) << x << ", " << y;
 }
+
+TEST (EmbeddedImages, meterLampsGraduateFromAmberToWarmWhiteAndNoneIsRed)
+{
+    // Red belongs to the clip light alone: the lamps tell level, lit or dark.
+    const auto strip = EmbeddedImages::meterLampStrip();
+    const int lampRows[][2] { { 211, 235 }, { 164, 188 }, { 114, 138 }, { 65, 89 }, { 13, 38 } }; // bottom lamp first
+
+    auto lensColour = [&] (int frame, int lamp)
+    {
+        double red = 0.0, green = 0.0, blue = 0.0;
+        int count = 0;
+        for (int y = lampRows[lamp][0] + 3; y <= lampRows[lamp][1] - 3; ++y)
+            for (int x = 17; x <= 56; ++x)
+            {
+                const auto pixel = strip.getPixelAt (x, frame * 248 + y);
+                red += pixel.getRed();
+                green += pixel.getGreen();
+                blue += pixel.getBlue();
+                ++count;
+            }
+        return juce::Colour ((juce::uint8) (red / count), (juce::uint8) (green / count), (juce::uint8) (blue / count));
+    };
+
+    for (int frame : { 0, 26 })
+        for (int lamp = 0; lamp < 5; ++lamp)
+        {
+            const auto hueDegrees = lensColour (frame, lamp).getHue() * 360.0f;
+            EXPECT_GE (hueDegrees, 25.0f) << "frame " << frame << ", lamp " << lamp;
+            EXPECT_LE (hueDegrees, 60.0f) << "frame " << frame << ", lamp " << lamp;
+        }
+
+    // Lit, each lamp up the column is lighter and paler than the one below.
+    for (int lamp = 1; lamp < 5; ++lamp)
+    {
+        const auto lower = lensColour (26, lamp - 1), upper = lensColour (26, lamp);
+        EXPECT_GT (upper.getPerceivedBrightness(), lower.getPerceivedBrightness()) << "lamp " << lamp;
+        EXPECT_LT (upper.getSaturation(), lower.getSaturation()) << "lamp " << lamp;
+    }
+}

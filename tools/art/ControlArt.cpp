@@ -401,7 +401,11 @@ juce::Image driveIndicatorStrip()
 
 juce::Image meterLampStrip()
 {
-    const Colour lampColours[5] { Colour (0xffff4332), Colour (0xffff8a2a), Palette::amber, Palette::amber, Palette::amber };
+    // Top to bottom: warm white down to amber, paler the higher the level.
+    // Red is left to the clip light alone, so a lamp never reads as clipping.
+    Colour lampColours[5];
+    for (int lamp = 0; lamp < 5; ++lamp)
+        lampColours[lamp] = Palette::amber.interpolatedWith (Palette::warmWhite, (float) (4 - lamp) / 4.0f);
     constexpr int lightsFrom[5] { 22, 16, 11, 6, 1 }; // top to bottom
     constexpr int litAt[5] { 25, 19, 14, 9, 4 };
 
