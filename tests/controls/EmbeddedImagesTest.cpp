@@ -1,7 +1,10 @@
 #include "controls/EmbeddedImages.h"
+#include "tools/art/PanelLabels.h"
+#include "tools/art/TypePictureArt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -20,6 +23,33 @@ bool isTransparent (const juce::Image& image, juce::Rectangle<int> area, int fra
             if (image.getPixelAt (x, frameY + y).getAlpha() != 0)
                 return false;
     return true;
+}
+/** How tall the text in a label's box stands, in pixels: from the first to the
+    last row holding a pixel clearly brighter than the box's own ground (its
+    median brightness), which is where the capitals' edges are at least half
+    covered. */
+int inkHeight (const juce::Image& image, juce::Rectangle<float> box)
+{
+    const auto area = box.getSmallestIntegerContainer().getIntersection (image.getBounds());
+    std::vector<float> brightness;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            brightness.push_back (image.getPixelAt (x, y).getPerceivedBrightness());
+    if (brightness.empty())
+        return 0;
+    std::nth_element (brightness.begin(), brightness.begin() + (long) brightness.size() / 2, brightness.end());
+    const float ink = brightness[brightness.size() / 2] + 40.0f / 255.0f;
+
+    int first = -1, last = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() >= ink)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
 }
 } // namespace
 
@@ -164,4 +194,32 @@ TEST (EmbeddedImages, meterLampsGraduateFromAmberToWarmWhiteAndNoneIsRed)
         EXPECT_GT (upper.getPerceivedBrightness(), lower.getPerceivedBrightness()) << "lamp " << lamp;
         EXPECT_LT (upper.getSaturation(), lower.getSaturation()) << "lamp " << lamp;
     }
+}
+
+TEST (EmbeddedImages, everyLabelStandsAtLeastSixPixelsTallInTheFirstWindow)
+{
+    // The first window is 463 x 600, half the design size: 6 pixels of capital
+    // height there are 12 here. Each label is measured where the art says it
+    // stands, so its box must hold its text and nothing else.
+    constexpr int smallestCapHeight = 6 * 926 / 463;
+
+    struct Picture
+    {
+        juce::String name;
+        juce::Image image;
+        std::vector<ArtLabel> labels;
+    };
+    std::vector<Picture> pictures { { "background", EmbeddedImages::background(), PanelLabels::all() } };
+    for (int type = 0; type < 8; ++type)
+        pictures.push_back ({ "Type picture " + juce::String (type), EmbeddedImages::typePicture (type), TypePictureArt::captions (type) });
+
+    for (const auto& picture : pictures)
+        for (const auto& label : picture.labels)
+        {
+            SCOPED_TRACE ((picture.name + ": " + label.text).toStdString());
+            const auto measured = inkHeight (picture.image, label.box);
+            EXPECT_GE (measured, smallestCapHeight);
+            // Round letters overshoot the capital height a little, a Q's tail more.
+            EXPECT_LE (measured, label.capHeight * 1.5f) << "the box holds more than the label's text";
+        }
 }

@@ -510,8 +510,8 @@ juce::Image autoGainKey()
         paintKeyBody (g, body, 8.0f, on ? Colour (0xffb8f4ff) : Colour (0xff5a554a),
                       on ? Colour (0xff1fa8cc) : Colour (0xff36322b), on,
                       on ? Palette::cyan.withAlpha (0.75f) : juce::Colours::transparentBlack);
-        drawText (g, "AUTO", body.translated (0.0f, on ? 1.5f : 0.0f).withTrimmedBottom (4.0f), 19.0f, on ? Colour (0xff06323d) : Palette::engravingDim,
-                  juce::Justification::centred, 0.08f);
+        drawText (g, { "AUTO", body.translated (0.0f, on ? 1.5f : 0.0f).withTrimmedBottom (4.0f), 12.5f,
+                       juce::Justification::centred, on ? Colour (0xff06323d) : Palette::engravingDim, 0.06f });
     });
 }
 
