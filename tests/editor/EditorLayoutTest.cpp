@@ -153,7 +153,7 @@ TEST_F (EditorLayout, givesEveryKnobItsSkinSuffixAndParameter)
     {
         const char* member;
         juce::Slider* slider;
-        juce::LookAndFeel* skin; // null: the framework's default look
+        juce::LookAndFeel* skin; // null: none of its own
         const char* suffix;
         const char* parameterID; // null: unbound
     };
@@ -185,8 +185,8 @@ TEST_F (EditorLayout, givesEveryKnobItsSkinSuffixAndParameter)
 
         if (knob.skin != nullptr)
             EXPECT_EQ (&slider.getLookAndFeel(), knob.skin);
-        else
-            EXPECT_EQ (&slider.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+        else // the editor's own, which draws knobs as the framework does
+            EXPECT_EQ (&slider.getLookAndFeel(), &editor.getLookAndFeel());
 
         if (knob.parameterID == nullptr)
             continue;

@@ -165,7 +165,9 @@ void paintFooter (Graphics& g)
         const Rectangle<float> slot { 85.0f + 25.0f * (float) i, 1104.0f, 6.0f, 44.0f };
         drawWell (g, slot, 3.0f, Colour (0xff22201b));
     }
-    for (auto centre : { Point { 14.0f, 1186.0f }, Point { 912.0f, 1186.0f } })
+    // Screws level with the vents: the bottom-right corner stays clear for the
+    // window's resizer, which covers up to 54 units there at the smallest size.
+    for (auto centre : { Point { 14.0f, 1126.0f }, Point { 912.0f, 1126.0f } })
         drawScrew (g, centre, 6.0f, 2.2f);
 }
 } // namespace
