@@ -11,6 +11,8 @@ ZorudadadAudioProcessorEditor::ZorudadadAudioProcessorEditor (ZorudadadAudioProc
       leftMeter (p.outputLevelLeft),
       rightMeter (p.outputLevelRight)
 {
+    setLookAndFeel (&editorLookAndFeel);
+
     tooltipWindow.setMillisecondsBeforeTipAppears (100);
     tooltipWindow.setLookAndFeel (&customLookAndFeelTT);
 
@@ -41,7 +43,8 @@ ZorudadadAudioProcessorEditor::~ZorudadadAudioProcessorEditor()
 {
     // Every component lets go of its skin before any skin is destroyed: the
     // preset box's and the tooltip window's skins are declared after them, so
-    // they would otherwise go first.
+    // they would otherwise go first; so is the editor's own.
+    setLookAndFeel (nullptr);
     presetBox.setLookAndFeel (nullptr);
 
     for (auto* slider : sliders())

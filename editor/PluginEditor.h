@@ -8,6 +8,7 @@
 #include "controls/MeterComponent.h"
 #include "controls/Retrotogglebutton.h"
 #include "controls/ZizevIzorozuSimpleButton.h"
+#include "editor/EditorLookAndFeel.h"
 #include "editor/EditorSizeSetting.h"
 #include "presets/PresetBox.h"
 #include "presets/PresetLookAndFeel.h"
@@ -78,6 +79,7 @@ public:
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     CustomLookAndFeelTT customLookAndFeelTT;
     PresetLookAndFeel presetLookAndFeel;
+    EditorLookAndFeel editorLookAndFeel; // the editor's own, for its corner resizer
 
     Retrotogglebutton AGButton { "AGButton" }, smButton { "smButton" }, sm2Button { "sm2Button" };
 

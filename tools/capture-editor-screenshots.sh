@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the README's pictures of the editor: the built VST3 hosted in a real
-# window on a virtual X display, read back from the X server at 926 x 1200 and
-# 463 x 600, into docs/. Needs a Release build with the host tests (the
+# window on a virtual X display, read back from the X server at 926 x 1200,
+# 463 x 600 (the first size) and 309 x 400 (the smallest), into docs/. Needs a Release build with the host tests (the
 # default of scripts/test.sh's build, or build/rel).
 # Usage: tools/capture-editor-screenshots.sh [build folder]
 set -euo pipefail

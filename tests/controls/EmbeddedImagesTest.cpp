@@ -1,7 +1,10 @@
 #include "controls/EmbeddedImages.h"
+#include "tools/art/PanelLabels.h"
+#include "tools/art/TypePictureArt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -20,6 +23,33 @@ bool isTransparent (const juce::Image& image, juce::Rectangle<int> area, int fra
             if (image.getPixelAt (x, frameY + y).getAlpha() != 0)
                 return false;
     return true;
+}
+/** How tall the text in a label's box stands, in pixels: from the first to the
+    last row holding a pixel clearly brighter than the box's own ground (its
+    median brightness), which is where the capitals' edges are at least half
+    covered. */
+int inkHeight (const juce::Image& image, juce::Rectangle<float> box)
+{
+    const auto area = box.getSmallestIntegerContainer().getIntersection (image.getBounds());
+    std::vector<float> brightness;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            brightness.push_back (image.getPixelAt (x, y).getPerceivedBrightness());
+    if (brightness.empty())
+        return 0;
+    std::nth_element (brightness.begin(), brightness.begin() + (long) brightness.size() / 2, brightness.end());
+    const float ink = brightness[brightness.size() / 2] + 40.0f / 255.0f;
+
+    int first = -1, last = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() >= ink)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
 }
 } // namespace
 
@@ -125,4 +155,71 @@ TEST (EmbeddedImages, meterLampsLightFromTheBottomUp)
     EXPECT_LT (strip.getPixelAt (65, 26 * 248 + 176).getAlpha(), 100);
     for (auto [x, y] : { std::pair { 2, 176 }, std::pair { 72, 176 }, std::pair { 36, 156 }, std::pair { 36, 191 } })
         EXPECT_EQ (strip.getPixelAt (x, 26 * 248 + y).getAlpha(), 255) << x << ", " << y;
+}
+
+TEST (EmbeddedImages, meterLampsGraduateFromAmberToWarmWhiteAndNoneIsRed)
+{
+    // Red belongs to the clip light alone: the lamps tell level, lit or dark.
+    const auto strip = EmbeddedImages::meterLampStrip();
+    const int lampRows[][2] { { 211, 235 }, { 164, 188 }, { 114, 138 }, { 65, 89 }, { 13, 38 } }; // bottom lamp first
+
+    auto lensColour = [&] (int frame, int lamp)
+    {
+        double red = 0.0, green = 0.0, blue = 0.0;
+        int count = 0;
+        for (int y = lampRows[lamp][0] + 3; y <= lampRows[lamp][1] - 3; ++y)
+            for (int x = 17; x <= 56; ++x)
+            {
+                const auto pixel = strip.getPixelAt (x, frame * 248 + y);
+                red += pixel.getRed();
+                green += pixel.getGreen();
+                blue += pixel.getBlue();
+                ++count;
+            }
+        return juce::Colour ((juce::uint8) (red / count), (juce::uint8) (green / count), (juce::uint8) (blue / count));
+    };
+
+    for (int frame : { 0, 26 })
+        for (int lamp = 0; lamp < 5; ++lamp)
+        {
+            const auto hueDegrees = lensColour (frame, lamp).getHue() * 360.0f;
+            EXPECT_GE (hueDegrees, 25.0f) << "frame " << frame << ", lamp " << lamp;
+            EXPECT_LE (hueDegrees, 60.0f) << "frame " << frame << ", lamp " << lamp;
+        }
+
+    // Lit, each lamp up the column is lighter and paler than the one below.
+    for (int lamp = 1; lamp < 5; ++lamp)
+    {
+        const auto lower = lensColour (26, lamp - 1), upper = lensColour (26, lamp);
+        EXPECT_GT (upper.getPerceivedBrightness(), lower.getPerceivedBrightness()) << "lamp " << lamp;
+        EXPECT_LT (upper.getSaturation(), lower.getSaturation()) << "lamp " << lamp;
+    }
+}
+
+TEST (EmbeddedImages, everyLabelStandsAtLeastSixPixelsTallInTheFirstWindow)
+{
+    // The first window is 463 x 600, half the design size: 6 pixels of capital
+    // height there are 12 here. Each label is measured where the art says it
+    // stands, so its box must hold its text and nothing else.
+    constexpr int smallestCapHeight = 6 * 926 / 463;
+
+    struct Picture
+    {
+        juce::String name;
+        juce::Image image;
+        std::vector<ArtLabel> labels;
+    };
+    std::vector<Picture> pictures { { "background", EmbeddedImages::background(), PanelLabels::all() } };
+    for (int type = 0; type < 8; ++type)
+        pictures.push_back ({ "Type picture " + juce::String (type), EmbeddedImages::typePicture (type), TypePictureArt::captions (type) });
+
+    for (const auto& picture : pictures)
+        for (const auto& label : picture.labels)
+        {
+            SCOPED_TRACE ((picture.name + ": " + label.text).toStdString());
+            const auto measured = inkHeight (picture.image, label.box);
+            EXPECT_GE (measured, smallestCapHeight);
+            // Round letters overshoot the capital height a little, a Q's tail more.
+            EXPECT_LE (measured, label.capHeight * 1.5f) << "the box holds more than the label's text";
+        }
 }

@@ -153,7 +153,7 @@ TEST_F (EditorLayout, givesEveryKnobItsSkinSuffixAndParameter)
     {
         const char* member;
         juce::Slider* slider;
-        juce::LookAndFeel* skin; // null: the framework's default look
+        juce::LookAndFeel* skin; // null: none of its own
         const char* suffix;
         const char* parameterID; // null: unbound
     };
@@ -185,8 +185,8 @@ TEST_F (EditorLayout, givesEveryKnobItsSkinSuffixAndParameter)
 
         if (knob.skin != nullptr)
             EXPECT_EQ (&slider.getLookAndFeel(), knob.skin);
-        else
-            EXPECT_EQ (&slider.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+        else // the editor's own, which draws knobs as the framework does
+            EXPECT_EQ (&slider.getLookAndFeel(), &editor.getLookAndFeel());
 
         if (knob.parameterID == nullptr)
             continue;
@@ -215,5 +215,41 @@ TEST_F (EditorLayout, keepsTheFourHiddenKnobsWhollyRightOfTheWindowAtEverySize)
 
         for (auto* knob : { editor.LFFreqSlider.get(), editor.HFFreqSlider.get(), editor.lpSlider.get(), editor.hpSlider.get() })
             EXPECT_GE (onScreen (*knob).getX(), (float) editor.getWidth()) << ratio;
+    }
+}
+
+TEST_F (EditorLayout, aClickOnAnyVisiblePartOfAPresetButtonsIconReachesThatButton)
+{
+    // The preset bar's rectangles overlap (next lies over previous and save,
+    // delete over save), so each icon must lie where its own button is on top.
+    storeRatioText ("1.0");
+    auto& editor = openEditor();
+    editor.setVisible (true); // as its host shows it: hidden components take no clicks
+
+    for (auto* button : { &editor.saveButton, &editor.deleteButton, &editor.previousPresetButton, &editor.nextPresetButton })
+    {
+        SCOPED_TRACE (button->getName());
+        const auto& image = button->buttonImage;
+        const int frameHeight = image.getHeight() / 2;
+        // The frame is painted into the top half of the button's bounds.
+        const auto xScale = (float) button->getWidth() / (float) image.getWidth();
+        const auto yScale = (float) (button->getHeight() / 2) / (float) frameHeight;
+
+        int visible = 0, reachingAnother = 0;
+        for (int frame = 0; frame < 2; ++frame)
+            for (int y = 0; y < frameHeight; ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    if (image.getPixelAt (x, frame * frameHeight + y).getAlpha() < 64)
+                        continue;
+                    ++visible;
+                    const auto inEditor = button->getPosition()
+                                        + juce::Point<float> (((float) x + 0.5f) * xScale, ((float) y + 0.5f) * yScale).toInt();
+                    if (editor.getComponentAt (inEditor) != button)
+                        ++reachingAnother;
+                }
+
+        EXPECT_GT (visible, 100);
+        EXPECT_EQ (reachingAnother, 0);
     }
 }

@@ -29,6 +29,28 @@ double meanDifference (const juce::Image& shown, const juce::Image& reference)
     return counted == 0 ? 255.0 : sum / (3.0 * counted);
 }
 
+/** Largest minus smallest brightness (0..255) over an area. */
+int brightnessSpread (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int lowest = 255, highest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const int brightness = juce::roundToInt (image.getPixelAt (x, y).getPerceivedBrightness() * 255.0f);
+            lowest = std::min (lowest, brightness);
+            highest = std::max (highest, brightness);
+        }
+    return highest - lowest;
+}
+
+juce::Component* cornerResizerOf (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
+            return child;
+    return nullptr;
+}
+
 juce::Image frameOf (const juce::Image& strip, int frame, int numFrames)
 {
     const auto height = strip.getHeight() / numFrames;
@@ -93,5 +115,37 @@ TEST_F (EditorRender, drawsTheSameInterfaceHalfSizeAtHalfScale)
         const auto reference = full.getClippedImage ({ halfArea.getX() * 2, halfArea.getY() * 2, halfArea.getWidth() * 2, halfArea.getHeight() * 2 })
                                    .rescaled (halfArea.getWidth(), halfArea.getHeight(), juce::Graphics::highResamplingQuality);
         EXPECT_LT (meanDifference (half.getClippedImage (halfArea), reference), 8.0);
+    }
+}
+
+TEST_F (EditorRender, theCornerResizerLiesOnPlainPanelAndIsDrawnInThePanelsWarmTonesAtEverySize)
+{
+    for (const auto* ratio : { "0.3333333333333333", "0.5", "1.0" })
+    {
+        SCOPED_TRACE (ratio);
+        storeRatioText (ratio);
+        auto& editor = openEditor();
+        auto* corner = cornerResizerOf (editor);
+        ASSERT_NE (corner, nullptr);
+        // The panel's bevelled outer edge runs along the window's last two pixels.
+        const auto under = corner->getBounds().withTrimmedRight (2).withTrimmedBottom (2);
+
+        corner->setVisible (false);
+        const auto panel = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        EXPECT_LE (brightnessSpread (panel, under), 16) << "the panel's art reaches under the corner";
+
+        corner->setVisible (true);
+        const auto shown = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        EXPECT_GE (brightnessSpread (shown, under), 24) << "the corner's grip cannot be seen";
+
+        // The panel is warm olive throughout; the framework's grip is neutral grey.
+        int neutral = 0;
+        for (int y = under.getY(); y < under.getBottom(); ++y)
+            for (int x = under.getX(); x < under.getRight(); ++x)
+                if (const auto pixel = shown.getPixelAt (x, y); pixel.getRed() - pixel.getBlue() < 3)
+                    ++neutral;
+        EXPECT_EQ (neutral, 0);
+
+        closeEditor();
     }
 }

@@ -25,6 +25,36 @@ juce::Font font (float height, float extraKerning)
     return f;
 }
 
+juce::Font fontForCapHeight (float capHeight, float extraKerning)
+{
+    // Measured from the face's own "H", so the size holds for any face.
+    static const float capHeightPerFontHeight = []
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font (100.0f), "H", 0.0f, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        return outline.getBounds().getHeight() / 100.0f;
+    }();
+    return font (capHeight / capHeightPerFontHeight, extraKerning);
+}
+
+void drawText (juce::Graphics& g, const ArtLabel& label)
+{
+    g.setFont (fontForCapHeight (label.capHeight, label.kerning));
+    g.setColour (label.colour);
+    g.drawText (label.text, label.box, label.justification, false);
+}
+
+void drawLabel (juce::Graphics& g, const ArtLabel& label)
+{
+    auto shadow = label;
+    shadow.box = label.box.translated (0.0f, 1.0f);
+    shadow.colour = juce::Colours::black.withAlpha (0.55f);
+    drawText (g, shadow);
+    drawText (g, label);
+}
+
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
                juce::Colour colour, juce::Justification justification, float kerning)
 {

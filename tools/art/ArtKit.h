@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArtLabel.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -30,6 +32,14 @@ namespace Palette
 /** Loads the display face from the font file; call once before drawing text. */
 void loadTypeface (const juce::File& fontFile);
 juce::Font font (float height, float extraKerning = 0.0f);
+
+/** The display face sized so that its capitals stand `capHeight` tall. */
+juce::Font fontForCapHeight (float capHeight, float extraKerning = 0.0f);
+
+/** A label set in its box: plain (glass displays), or engraved with a dark
+    shadow under the text (the panel). */
+void drawText (juce::Graphics& g, const ArtLabel& label);
+void drawLabel (juce::Graphics& g, const ArtLabel& label);
 
 /** Upper-case engraved label: a dark lower-right shadow under light text. */
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,

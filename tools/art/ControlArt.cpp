@@ -150,6 +150,25 @@ Path chevron (Point<float> centre, float width, float height, bool pointsRight)
     return p;
 }
 
+/** Where each icon's centre stands across its 60-pixel frame. The preset
+    bar's rectangles overlap (next lies over previous and save, delete over
+    save) and a click goes to the button on top, so each icon lies wholly in
+    the part of its button that no other covers: previous in its left 33
+    pixels, save between next's and delete's edges. Save and delete stand far
+    enough apart for their legends under them. */
+float iconCentreX (ControlArt::PresetIcon icon)
+{
+    switch (icon)
+    {
+        case ControlArt::PresetIcon::save: return 26.0f;
+        case ControlArt::PresetIcon::remove: return 40.0f;
+        case ControlArt::PresetIcon::previous:
+        case ControlArt::PresetIcon::next: return 17.0f;
+    }
+    return 30.0f;
+}
+
+/** The icon drawn about x = 30; presetButton moves it to its own centre. */
 Path presetIconPath (ControlArt::PresetIcon icon)
 {
     Path p;
@@ -157,14 +176,14 @@ Path presetIconPath (ControlArt::PresetIcon icon)
     {
         case ControlArt::PresetIcon::save:
             // A floppy disk: body with a clipped corner, the shutter and the label.
-            p.startNewSubPath (17.0f, 16.0f);
-            p.lineTo (38.0f, 16.0f);
-            p.lineTo (44.0f, 22.0f);
-            p.lineTo (44.0f, 44.0f);
-            p.lineTo (17.0f, 44.0f);
+            p.startNewSubPath (16.5f, 16.0f);
+            p.lineTo (37.5f, 16.0f);
+            p.lineTo (43.5f, 22.0f);
+            p.lineTo (43.5f, 44.0f);
+            p.lineTo (16.5f, 44.0f);
             p.closeSubPath();
-            p.addRectangle (23.0f, 16.0f, 13.0f, 8.0f);
-            p.addRoundedRectangle (22.0f, 31.0f, 17.0f, 13.0f, 1.5f);
+            p.addRectangle (22.5f, 16.0f, 13.0f, 8.0f);
+            p.addRoundedRectangle (21.5f, 31.0f, 17.0f, 13.0f, 1.5f);
             break;
         case ControlArt::PresetIcon::remove:
             // A waste bin: lid with handle, tapered body, three ribs.
@@ -401,7 +420,11 @@ juce::Image driveIndicatorStrip()
 
 juce::Image meterLampStrip()
 {
-    const Colour lampColours[5] { Colour (0xffff4332), Colour (0xffff8a2a), Palette::amber, Palette::amber, Palette::amber };
+    // Top to bottom: warm white down to amber, paler the higher the level.
+    // Red is left to the clip light alone, so a lamp never reads as clipping.
+    Colour lampColours[5];
+    for (int lamp = 0; lamp < 5; ++lamp)
+        lampColours[lamp] = Palette::amber.interpolatedWith (Palette::warmWhite, (float) (4 - lamp) / 4.0f);
     constexpr int lightsFrom[5] { 22, 16, 11, 6, 1 }; // top to bottom
     constexpr int litAt[5] { 25, 19, 14, 9, 4 };
 
@@ -487,8 +510,8 @@ juce::Image autoGainKey()
         paintKeyBody (g, body, 8.0f, on ? Colour (0xffb8f4ff) : Colour (0xff5a554a),
                       on ? Colour (0xff1fa8cc) : Colour (0xff36322b), on,
                       on ? Palette::cyan.withAlpha (0.75f) : juce::Colours::transparentBlack);
-        drawText (g, "AUTO", body.translated (0.0f, on ? 1.5f : 0.0f).withTrimmedBottom (4.0f), 19.0f, on ? Colour (0xff06323d) : Palette::engravingDim,
-                  juce::Justification::centred, 0.08f);
+        drawText (g, { "AUTO", body.translated (0.0f, on ? 1.5f : 0.0f).withTrimmedBottom (4.0f), 12.5f,
+                       juce::Justification::centred, on ? Colour (0xff06323d) : Palette::engravingDim, 0.06f });
     });
 }
 
@@ -538,7 +561,8 @@ juce::Image powerSwitch()
 
 juce::Image presetButton (PresetIcon icon)
 {
-    const auto path = presetIconPath (icon);
+    auto path = presetIconPath (icon);
+    path.applyTransform (juce::AffineTransform::translation (iconCentreX (icon) - 30.0f, 0.0f));
     return paintTwoFrames (60, 60, [&] (Graphics& g, bool down) {
         const juce::PathStrokeType stroke (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
         Path outline;

@@ -21,13 +21,13 @@ struct TypeText
 };
 
 const TypeText typeTexts[8] {
-    { "TRIODE", "Gentle and warm.", "Second harmonic, rounded peaks." },
-    { "TRANSISTOR FUZZ", "Hot and square.", "Hard knee, dense when pushed." },
-    { "TAPE", "Soft saturation with memory.", "Rounded transients, smooth." },
+    { "TRIODE", "Gentle and warm.", "Round, even-order peaks." },
+    { "TRANSISTOR FUZZ", "Hot and square.", "Hard-kneed and dense." },
+    { "TAPE", "Soft, with memory.", "Rounded transients." },
     { "TRANSFORMER", "Clean mids and highs.", "Heavy lows that bloom." },
     { "DIODE CLIPPER", "Dark and firm.", "Symmetric pedal clipping." },
     { "CONSOLE", "The subtlest stage.", "Density only when pushed." },
-    { "GERMANIUM", "Asymmetric, touch-sensitive.", "Sputtery edge on loud notes." },
+    { "GERMANIUM", "Touch-sensitive, uneven.", "Sputters on loud notes." },
     { "OP-AMP OVERDRIVE", "Mid-focused drive.", "Bass shelf, 4.5 kHz roll-off." },
 };
 
@@ -300,16 +300,16 @@ juce::Image typePicture (int type)
     Graphics g (image);
     const Rectangle<float> bounds { 0.0f, 0.0f, 432.0f, 224.0f };
     const auto& text = typeTexts[type];
-    const auto letter = juce::String::charToString ((juce::juce_wchar) ('A' + type));
 
     paintGlass (g, bounds);
 
-    drawText (g, "TYPE " + letter, { 20.0f, 16.0f, 220.0f, 18.0f }, 14.0f, Palette::amber, juce::Justification::centredLeft, 0.3f);
-    const float nameHeight = juce::String (text.name).length() > 11 ? 24.0f : 32.0f;
-    drawText (g, text.name, { 19.0f, 36.0f, 240.0f, 38.0f }, nameHeight, Palette::warmWhite, juce::Justification::centredLeft, 0.04f);
-    drawText (g, text.line1, { 20.0f, 82.0f, 240.0f, 18.0f }, 14.0f, Palette::engraving, juce::Justification::centredLeft);
-    drawText (g, text.line2, { 20.0f, 102.0f, 240.0f, 18.0f }, 14.0f, Palette::engravingDim, juce::Justification::centredLeft);
-    drawText (g, "SATURATION", { 20.0f, 132.0f, 231.0f, 14.0f }, 11.0f, Palette::engravingDim, juce::Justification::centredLeft, 0.3f);
+    // Names of more than 11 letters are set smaller to stay clear of the illustration.
+    const float nameCapHeight = juce::String (text.name).length() > 11 ? 14.0f : 18.0f;
+    drawText (g, { text.name, { 19.0f, 31.0f, 240.0f, 32.0f }, nameCapHeight, juce::Justification::centredLeft, Palette::warmWhite, 0.04f });
+    drawText (g, { text.line1, lineBox (20.0f, 68.0f, 240.0f, 12.0f), 12.0f, juce::Justification::centredLeft, Palette::engraving, 0.0f });
+    drawText (g, { text.line2, lineBox (20.0f, 92.0f, 240.0f, 12.0f), 12.0f, juce::Justification::centredLeft, Palette::engravingDim, 0.0f });
+    for (const auto& caption : TypePictureArt::captions (type))
+        drawText (g, caption);
 
     drawIllustration (g, type);
     strokeGlowing (g, shapedWave ([type] (float x) { return waveShape (type, x); }), 1.8f);

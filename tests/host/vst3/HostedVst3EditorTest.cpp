@@ -176,7 +176,8 @@ TEST_F (HostedVst3Editor, showsTheBackgroundOnScreenAtEverySize)
         plugin->processBlock (buffer, midi);
     }
 
-    for (const auto* ratio : { "1.0", "0.5" })
+    // The largest size, the first, and the smallest (309 x 400).
+    for (const auto* ratio : { "1.0", "0.5", "0.3333333333333333" })
     {
         SCOPED_TRACE (ratio);
         storeRatio (ratio);
