@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "neural/EmbeddedModelDocuments.h"
 #include "neural/EmbeddedModels.h"
+#include "processor/Lv2ParameterAnnouncement.h"
 #include "processor/StateBlockValidator.h"
 #include "processor/StateTreeParameters.h"
 
@@ -156,6 +157,9 @@ void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInB
     // Any valid tree is accepted, whatever its type: parameters it lacks go to
     // their defaults when the parameter tree rebinds to it.
     parameterTree->replaceState (tree);
+
+    // Parameters that kept their values told no host about them.
+    announceEveryParameterToLv2Host (*this);
 }
 
 bool ZorudadadAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
