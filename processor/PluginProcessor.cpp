@@ -1,7 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "controls/EmbeddedImages.h"
-#include "editor/PluginEditor.h"
 #include "neural/EmbeddedModelDocuments.h"
 #include "neural/EmbeddedModels.h"
 #include "processor/Lv2ParameterAnnouncement.h"
@@ -101,15 +99,6 @@ double ZorudadadAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool ZorudadadAudioProcessor::acceptsMidi() const { return false; }
 bool ZorudadadAudioProcessor::producesMidi() const { return false; }
 bool ZorudadadAudioProcessor::isMidiEffect() const { return false; }
-
-juce::AudioProcessorEditor* ZorudadadAudioProcessor::createEditor()
-{
-    // Decoding the editor's 36 MiB of film strips one after the other is most
-    // of the time it takes to open; decoded together beforehand, they are
-    // waiting in the image cache.
-    EmbeddedImages::decodeAllAhead();
-    return new ZorudadadAudioProcessorEditor (*this);
-}
 
 bool ZorudadadAudioProcessor::hasEditor() const { return true; }
 
