@@ -16,7 +16,8 @@
 # networks alone, scorvane_juce_audio for everything else). The layers compile
 # against the headers and settings of their JUCE library without linking it.
 # JUCE 7's juce_audio_processors depends on juce_gui_extra, so every program
-# with the processor in it also links JUCE's GUI modules, if not our screen.
+# with the processor in it links JUCE's GUI modules too, though none of the
+# screen's code; the networks need juce_core alone.
 
 # The JUCE configuration that every build of JUCE and all of our code share.
 add_library(scorvane_juce_settings INTERFACE)
