@@ -18,8 +18,9 @@
 
 namespace
 {
-/** JUCE's message thread for the editor, and a settings folder under the
-    program's temporary home, so that nothing lands in the system's folders. */
+/** A settings folder under the program's temporary home, so that nothing
+    lands in the system's folders. (The program's main starts JUCE's message
+    manager.) */
 void prepareEnvironment()
 {
     static const auto prepared = []
@@ -27,7 +28,6 @@ void prepareEnvironment()
         const auto folder = juce::File ("~/editor-settings");
         folder.createDirectory();
         ::setenv ("SCORVANE_SETTINGS_FOLDER", folder.getFullPathName().toRawUTF8(), 1);
-        static juce::ScopedJuceInitialiser_GUI juce;
         return true;
     }();
     juce::ignoreUnused (prepared);

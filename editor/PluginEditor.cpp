@@ -3,6 +3,17 @@
 #include "controls/EmbeddedImages.h"
 #include "presets/PresetBarActions.h"
 
+// The processor declares this and the editor's side defines it, so that the
+// processor builds without any of the editor's code.
+juce::AudioProcessorEditor* ZorudadadAudioProcessor::createEditor()
+{
+    // Decoding the editor's 36 MiB of film strips one after the other is most
+    // of the time it takes to open; decoded together beforehand, they are
+    // waiting in the image cache.
+    EmbeddedImages::decodeAllAhead();
+    return new ZorudadadAudioProcessorEditor (*this);
+}
+
 ZorudadadAudioProcessorEditor::ZorudadadAudioProcessorEditor (ZorudadadAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       backgroundImage (EmbeddedImages::background()),

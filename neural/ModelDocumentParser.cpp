@@ -1,7 +1,5 @@
 #include "neural/ModelDocumentParser.h"
 
-#include "neural/RTNeuralLSTM.h"
-
 #include <cmath>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "neural/MalformedModelDocument.h"
+
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 

@@ -2,22 +2,11 @@
 
 #include "neural/LstmKernel.h"
 #include "neural/LstmNetwork.h"
+#include "neural/MalformedModelDocument.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-
-/** Thrown for a model document whose weight arrays do not have the sizes of a
-    40-unit network, that lacks "model_data"/"input_size" or names an
-    input_size other than 1, 2 or 3, or that is beyond the bounds of
-    ModelDocumentParser. JSON syntax and type errors surface as nlohmann::json's
-    own exceptions. */
-struct MalformedModelDocument : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
 
 /** One trained network: an LSTM of 40 units and a dense layer to one output,
     with the input sample added back to the output (residual).

@@ -1,9 +1,8 @@
 #include "processor/PluginProcessor.h"
 
-#include "controls/EmbeddedImages.h"
-#include "editor/PluginEditor.h"
 #include "neural/EmbeddedModelDocuments.h"
 #include "neural/EmbeddedModels.h"
+#include "processor/Lv2ParameterAnnouncement.h"
 #include "processor/StateBlockValidator.h"
 #include "processor/StateTreeParameters.h"
 
@@ -101,15 +100,6 @@ bool ZorudadadAudioProcessor::acceptsMidi() const { return false; }
 bool ZorudadadAudioProcessor::producesMidi() const { return false; }
 bool ZorudadadAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* ZorudadadAudioProcessor::createEditor()
-{
-    // Decoding the editor's 36 MiB of film strips one after the other is most
-    // of the time it takes to open; decoded together beforehand, they are
-    // waiting in the image cache.
-    EmbeddedImages::decodeAllAhead();
-    return new ZorudadadAudioProcessorEditor (*this);
-}
-
 bool ZorudadadAudioProcessor::hasEditor() const { return true; }
 
 int ZorudadadAudioProcessor::getNumPrograms() { return 1; }
@@ -156,6 +146,9 @@ void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInB
     // Any valid tree is accepted, whatever its type: parameters it lacks go to
     // their defaults when the parameter tree rebinds to it.
     parameterTree->replaceState (tree);
+
+    // Parameters that kept their values told no host about them.
+    announceEveryParameterToLv2Host (*this);
 }
 
 bool ZorudadadAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

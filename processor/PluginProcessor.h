@@ -56,6 +56,8 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    /** Defined on the editor's side (editor/PluginEditor.cpp): a program
+        built without the editor provides its own. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

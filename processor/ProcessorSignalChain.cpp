@@ -3,6 +3,7 @@
 
 #include "processor/AudioBandLimit.h"
 #include "processor/BlockSafety.h"
+#include "processor/Lv2ParameterAnnouncement.h"
 
 #include <cmath>
 
@@ -100,6 +101,10 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     modelChangeCycle.startFadeIn();
 
     runWarmUp (maximumBlockSize);
+
+    // The LV2 wrapper prepares once, right after it instantiates the plug-in
+    // and starts listening to its parameters.
+    announceEveryParameterToLv2Host (*this);
 }
 
 void ZorudadadAudioProcessor::runWarmUp (int maximumBlockSize)

@@ -22,7 +22,7 @@ ctest --test-dir "$root/build/test-release" --output-on-failure --parallel "$job
 
 echo "== Unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/test-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCORVANE_SANITIZE=ON
-cmake --build "$root/build/test-sanitize" --parallel "$jobs" --target scorvane_tests
+cmake --build "$root/build/test-sanitize" --parallel "$jobs" --target scorvane_unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build/test-sanitize" --output-on-failure --parallel "$jobs" -L unit
 

@@ -2,11 +2,24 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 class EditorLifetime : public EditorFixture
 {
 };
+
+TEST_F (EditorLifetime, everyCreateEditorCallGivesANewEditorForThisProcessor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> first (processor->createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> second (processor->createEditor());
+
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (first.get(), second.get());
+    EXPECT_EQ (&first->processor, processor.get());
+    EXPECT_EQ (&second->processor, processor.get());
+}
 
 // Run under AddressSanitizer in CI: a use after free or a leak of an editor
 // that a host opens and closes while its audio keeps running shows up here.

@@ -74,16 +74,3 @@ TEST (ProcessorObject, acceptsOnlyMonoToMonoAndStereoToStereo)
     for (const auto& c : cases)
         EXPECT_EQ (processor->checkBusesLayoutSupported (c.layout), c.supported) << c.name;
 }
-
-TEST (ProcessorObject, everyCreateEditorCallGivesANewEditorForThisProcessor)
-{
-    auto processor = std::make_unique<ZorudadadAudioProcessor>();
-    std::unique_ptr<juce::AudioProcessorEditor> first (processor->createEditor());
-    std::unique_ptr<juce::AudioProcessorEditor> second (processor->createEditor());
-
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
-    EXPECT_NE (first.get(), second.get());
-    EXPECT_EQ (&first->processor, processor.get());
-    EXPECT_EQ (&second->processor, processor.get());
-}

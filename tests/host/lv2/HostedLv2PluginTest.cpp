@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 // The built LV2 bundle, loaded through lilv as LV2 hosts load it.
 class HostedLv2Plugin : public testing::Test
@@ -58,6 +60,27 @@ protected:
 
         run.rms = std::sqrt (sumOfSquares / (numBlocks * blockLength * (uint32_t) host.numAudioOutputs()));
         return run;
+    }
+
+    // Expects exactly one value for each of the 24 parameters: `changed`'s
+    // where it names one, the default elsewhere.
+    static void expectEveryParameterReported (const std::map<std::string, float>& reported,
+                                              const std::map<std::string, float>& changed = {})
+    {
+        EXPECT_EQ (reported.size(), expectedParameters.size());
+
+        for (const auto& parameter : expectedParameters)
+        {
+            const auto uri = parameterUri (parameter.id);
+            const auto value = reported.find (uri);
+            const auto change = changed.find (uri);
+            const auto expected = change != changed.end() ? change->second : parameter.defaultValue;
+
+            if (value == reported.end())
+                ADD_FAILURE() << parameter.id << " was not reported";
+            else
+                EXPECT_NEAR (value->second, expected, 1.0e-4f) << parameter.id;
+        }
     }
 
     Lv2TestHost host { SCORVANE_LV2_BUNDLE, SCORVANE_LV2_URI };
@@ -142,4 +165,44 @@ TEST_F (HostedLv2Plugin, restoresAChangedParameterThroughTheStateInterface)
 
     const auto restoredState = host.saveState();
     EXPECT_TRUE (lilv_state_equals (savedState.get(), restoredState.get()));
+}
+
+// An LV2 host learns a parameter's value only from the plug-in's messages:
+// without them its controls and automation lanes start from 0.
+TEST_F (HostedLv2Plugin, tellsTheHostEveryParameterValueOnItsFirstRunAndThenOnlyChanges)
+{
+    ASSERT_TRUE (host.instantiate (sampleRate, maximumBlockLength));
+
+    expectEveryParameterReported (host.run (maximumBlockLength));
+    EXPECT_TRUE (host.run (maximumBlockLength).empty()) << "values the host already knows are sent again";
+
+    host.queueParameterChange (parameterUri ("driveKnob"), 0.7f);
+    EXPECT_TRUE (host.run (maximumBlockLength).empty()) << "the host's own change is echoed back";
+}
+
+TEST_F (HostedLv2Plugin, tellsTheHostEveryParameterValueAfterAStateRestore)
+{
+    const std::map<std::string, float> savedValues { { parameterUri ("driveKnob"), 1.2f },
+                                                     { parameterUri ("outtrimKnob"), -3.0f },
+                                                     { parameterUri ("typeBbutton"), 1.0f } };
+    ASSERT_TRUE (host.instantiate (sampleRate, maximumBlockLength));
+    for (const auto& [uri, value] : savedValues)
+        host.queueParameterChange (uri, value);
+    host.run (maximumBlockLength);
+    const auto savedState = host.saveState();
+    ASSERT_NE (savedState, nullptr);
+
+    // A session reload restores a new instance before or after its first run.
+    for (const auto restoreBeforeFirstRun : { true, false })
+    {
+        SCOPED_TRACE (restoreBeforeFirstRun ? "restored before the first run" : "restored after the first run");
+        Lv2TestHost reloaded { SCORVANE_LV2_BUNDLE, SCORVANE_LV2_URI };
+        ASSERT_TRUE (reloaded.instantiate (sampleRate, maximumBlockLength));
+
+        if (! restoreBeforeFirstRun)
+            reloaded.run (maximumBlockLength);
+
+        reloaded.restoreState (*savedState);
+        expectEveryParameterReported (reloaded.run (maximumBlockLength), savedValues);
+    }
 }

@@ -7,10 +7,13 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <dlfcn.h>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -368,4 +371,94 @@ TEST_F (HostedVst3Plugin, reportsItsLatencyAfterPreparation)
             EXPECT_EQ (latency, oversampledLatency) << c.rate;
         oversampledLatency = latency;
     }
+}
+
+namespace
+{
+/** The host's side of a process call's output parameter changes: records
+    which parameters the plug-in reported as edited. */
+class ReportedEdits : public Steinberg::Vst::IParameterChanges
+{
+public:
+    std::set<Steinberg::Vst::ParamID> parameters() const
+    {
+        std::set<Steinberg::Vst::ParamID> ids;
+        for (const auto& queue : queues)
+            ids.insert (queue.id);
+        return ids;
+    }
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return (Steinberg::int32) queues.size(); }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return juce::isPositiveAndBelow (index, (Steinberg::int32) queues.size()) ? &queues[(size_t) index] : nullptr;
+    }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID& id, Steinberg::int32& index) override
+    {
+        index = (Steinberg::int32) queues.size();
+        queues.emplace_back (id);
+        return &queues.back();
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    struct Queue : Steinberg::Vst::IParamValueQueue
+    {
+        explicit Queue (Steinberg::Vst::ParamID parameter) : id (parameter) {}
+
+        Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        Steinberg::int32 PLUGIN_API getPointCount() override { return points; }
+        Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32, Steinberg::int32&, Steinberg::Vst::ParamValue&) override { return Steinberg::kResultFalse; }
+        Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32& index) override
+        {
+            index = points++;
+            return Steinberg::kResultOk;
+        }
+
+        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+        Steinberg::Vst::ParamID id;
+        Steinberg::int32 points = 0;
+    };
+
+    // Reserved so that the queues handed out never move.
+    std::vector<Queue> queues = [] { std::vector<Queue> v; v.reserve (64); return v; }();
+};
+} // namespace
+
+// A VST3 host records every edit the plug-in reports (automation, undo, a
+// modified project). The plug-in hands edits made outside its message thread
+// to the host with its next process call; a call that carries no audio asks
+// for exactly those. Being prepared must report none. (While the plug-in
+// restores a state, the wrapper itself keeps it from reporting edits.)
+TEST_F (HostedVst3Plugin, reportsNoParameterEditWhenPrepared)
+{
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+    auto audioProcessor = ComPointer<Steinberg::Vst::IAudioProcessor>::queriedFrom (component);
+    ASSERT_NE (audioProcessor.object, nullptr);
+
+    for (const auto rate : { 44100.0, sampleRate })
+    {
+        // JUCE's host skips preparing an active plug-in again at the same rate.
+        plugin->releaseResources();
+        plugin->prepareToPlay (rate, maximumBlockSize);
+
+        ReportedEdits edits;
+        Steinberg::Vst::ProcessData flush {};
+        flush.symbolicSampleSize = Steinberg::Vst::kSample32;
+        flush.outputParameterChanges = &edits;
+        ASSERT_EQ (audioProcessor->process (flush), Steinberg::kResultOk);
+
+        EXPECT_EQ (edits.parameters().size(), 0u) << "after preparing at " << rate << " Hz";
+    }
+
+    plugin->releaseResources();
 }
