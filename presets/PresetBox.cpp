@@ -12,7 +12,7 @@ juce::String realPathOf (const juce::File& folder)
 {
     std::error_code error;
     const auto path = std::filesystem::canonical (PresetFileIo::pathOf (folder), error);
-    return error ? folder.getFullPathName() : PresetFileIo::stringOf (path);
+    return error ? folder.getFullPathName() : PresetFileIo::textOf (path).value_or (folder.getFullPathName());
 }
 
 struct PresetEntry
@@ -74,13 +74,16 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
     for (std::filesystem::directory_iterator entry (PresetFileIo::pathOf (folder), error), end;
          ! error && entry != end; entry.increment (error))
     {
-        const auto name = PresetFileIo::stringOf (entry->path().filename());
-        // The listed path is already whole: no need to parse it again.
-        const auto file = juce::File::createFileWithoutCheckingPath (PresetFileIo::stringOf (entry->path()));
+        // A name that is not text can be neither shown nor opened by name.
+        const auto name = PresetFileIo::textOf (entry->path().filename());
+        if (! name)
+            continue;
+
+        const auto file = folder.getChildFile (*name);
         std::error_code typeError;
 
-        if (name.endsWithIgnoreCase (presetExtension))
-            presets.push_back ({ name, file });
+        if (name->endsWithIgnoreCase (presetExtension))
+            presets.push_back ({ *name, file });
         else if (entry->is_directory (typeError) && mayEnter (file))
         {
             juce::PopupMenu subMenu;

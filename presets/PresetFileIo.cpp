@@ -1,5 +1,7 @@
 #include "presets/PresetFileIo.h"
 
+#include "processor/Utf8Validation.h"
+
 #include <cstdio>
 
 namespace PresetFileIo
@@ -9,9 +11,13 @@ std::filesystem::path pathOf (const juce::File& file)
     return std::filesystem::u8path (file.getFullPathName().toStdString());
 }
 
-juce::String stringOf (const std::filesystem::path& path)
+std::optional<juce::String> textOf (const std::filesystem::path& path)
 {
-    return juce::String (juce::CharPointer_UTF8 (path.u8string().c_str()));
+    const auto& bytes = path.native();
+    if (! isValidUtf8 (bytes.data(), bytes.size()))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
 namespace

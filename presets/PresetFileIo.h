@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
+#include <optional>
 
 /** Reading and writing a preset file's bytes so that a failure never damages
     what is on disk or loads something that is not a preset. */
@@ -28,6 +29,8 @@ bool isRegularFile (const juce::File& file);
 /** The same path for the standard library's file system functions. */
 std::filesystem::path pathOf (const juce::File& file);
 
-/** A standard library path as the framework's string. */
-juce::String stringOf (const std::filesystem::path& path);
+/** A name or path from the file system as text, or nothing when its bytes
+    are not valid UTF-8 (a name from another system, a damaged archive): such
+    a name cannot be shown, and the framework cannot hold it in a string. */
+std::optional<juce::String> textOf (const std::filesystem::path& path);
 } // namespace PresetFileIo
