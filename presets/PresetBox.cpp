@@ -7,14 +7,6 @@
 
 namespace
 {
-/** The folder's path with every link resolved, or its own path when that fails. */
-juce::String realPathOf (const juce::File& folder)
-{
-    std::error_code error;
-    const auto path = std::filesystem::canonical (PresetFileIo::pathOf (folder), error);
-    return error ? folder.getFullPathName() : PresetFileIo::textOf (path).value_or (folder.getFullPathName());
-}
-
 struct PresetEntry
 {
     juce::String fileName;
@@ -53,7 +45,9 @@ void PresetBox::refreshMenu()
     presetManager.presetFiles.clearQuick();
     clear (juce::sendNotificationAsync);
     foldersLeftInScan = maximumFoldersPerScan;
-    populateMenu (*getRootMenu(), presetFolder);
+    foldersBeingListed.clear();
+    if (const auto root = FolderIdentity::of (PresetFileIo::pathOf (presetFolder)))
+        populateMenu (*getRootMenu(), presetFolder, *root);
     nextItemId = 1;
 
     setText (currentPresetValue.toString(), juce::dontSendNotification);
@@ -62,13 +56,13 @@ void PresetBox::refreshMenu()
         setText (getItemText (getSelectedItemIndex()) + "*", juce::dontSendNotification);
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity)
 {
     --foldersLeftInScan;
-    foldersBeingListed.push_back (realPathOf (folder));
+    foldersBeingListed.insert (identity);
 
     // Every entry, hidden ones too, in the order the system lists them. The
-    // listing knows each entry's type, so only links cost a look-up.
+    // listing knows each entry's type, so only links and folders cost a look-up.
     std::vector<PresetEntry> presets;
     std::error_code error;
     for (std::filesystem::directory_iterator entry (PresetFileIo::pathOf (folder), error), end;
@@ -84,10 +78,12 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 
         if (name->endsWithIgnoreCase (presetExtension))
             presets.push_back ({ *name, file });
-        else if (entry->is_directory (typeError) && mayEnter (file))
+        else if (! entry->is_directory (typeError))
+            continue;
+        else if (const auto subFolder = folderToEnter (entry->path()))
         {
             juce::PopupMenu subMenu;
-            populateMenu (subMenu, file);
+            populateMenu (subMenu, file, *subFolder);
             menu.addSubMenu (file.getFileNameWithoutExtension(), subMenu, true);
         }
     }
@@ -100,16 +96,19 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
         presetManager.presetFiles.add (preset.file);
     }
 
-    foldersBeingListed.pop_back();
+    foldersBeingListed.erase (identity);
 }
 
-bool PresetBox::mayEnter (const juce::File& folder) const
+std::optional<FolderIdentity> PresetBox::folderToEnter (const std::filesystem::path& entry) const
 {
-    if (foldersLeftInScan <= 0)
-        return false;
+    if (foldersLeftInScan <= 0 || (int) foldersBeingListed.size() > maximumFolderDepth)
+        return std::nullopt;
 
-    const auto realPath = realPathOf (folder);
-    return std::find (foldersBeingListed.begin(), foldersBeingListed.end(), realPath) == foldersBeingListed.end();
+    const auto identity = FolderIdentity::of (entry);
+    if (! identity || foldersBeingListed.count (*identity) != 0)
+        return std::nullopt;
+
+    return identity;
 }
 
 void PresetBox::updateValueRefs()

@@ -1,8 +1,10 @@
+#include "FolderChain.h"
 #include "PresetTestFixture.h"
 
 #include "presets/PresetFileIo.h"
 
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +166,20 @@ TEST_F (PresetMenu, aFolderReachedByExponentiallyManyLinkPathsStillEndsTheScan)
 
     EXPECT_GT (manager.presetFiles.size(), levels);
     EXPECT_LE (manager.presetFiles.size(), 10000 + levels);
+}
+
+TEST_F (PresetMenu, aChainOfFoldersIsListedOnlyToTheDepthLimit)
+{
+    // 2000 nested folders, with presets just within the limit, just beyond
+    // it and at the bottom.
+    constexpr int levels = 2000;
+    const int limit = PresetBox::maximumFolderDepth;
+    ASSERT_TRUE (makeFolderChain (useEmptyPresetFolder(), levels, { limit, limit + 1, levels }));
+
+    PresetBox box (manager);
+
+    ASSERT_EQ (manager.presetFiles.size(), 1);
+    EXPECT_EQ (manager.presetFiles[0].getFileName(), "at " + juce::String (limit) + ".rcp");
 }
 
 TEST_F (PresetMenu, leavesOutEveryNameThatIsNotValidUtf8)
