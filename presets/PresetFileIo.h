@@ -12,10 +12,12 @@ namespace PresetFileIo
 /** No state block comes near this; a larger file is not read at all. */
 inline constexpr juce::int64 maximumPresetFileSize = 1 << 20;
 
-/** Writes the whole block to a hidden file beside `target` and only then
-    moves it over `target` in one step. On any failure (empty block, a folder
-    in the way, a write that comes up short) `target` is left exactly as it
-    was and false is returned. */
+/** Writes the whole block to a new hidden file beside `target`, created for
+    this save alone, and only then moves it over `target` in one step. Saves
+    of one preset running at the same time (two instances, two processes) each
+    succeed, and the last one leaves its file whole. On any failure (empty
+    block, a folder in the way, a full disk) `target` is left exactly as it
+    was, nothing is left beside it and false is returned. POSIX. */
 bool writeReplacing (const juce::File& target, const juce::MemoryBlock& block);
 
 /** Reads a regular file of at most maximumPresetFileSize bytes whole into
