@@ -1,8 +1,9 @@
-// The processor used from two threads at once, as every host uses it: the
+// The processor used from several threads at once, as hosts use it: the
 // audio thread runs processBlock without pause while the message thread does
-// everything else. Built under ThreadSanitizer (scripts/test.sh), where any
+// everything else, and a host may save the state from a thread of its own. Built under ThreadSanitizer (scripts/test.sh), where any
 // data race in our code fails the run; in the other builds it still checks
 // that nothing crashes or hangs.
+#include "presets/PresetBarActions.h"
 #include "processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,43 @@ private:
     std::thread thread;
 };
 
+/** Saves the state without pause on a thread of its own, as a host may, and
+    checks that every block reads back as a whole state. */
+class StateSavingThread
+{
+public:
+    explicit StateSavingThread (juce::AudioProcessor& processorToSave)
+        : processor (processorToSave), thread ([this] { run(); }) {}
+
+    ~StateSavingThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    int statesSaved() const { return numSaved.load(); }
+    int incompleteStates() const { return numIncomplete.load(); }
+
+private:
+    void run()
+    {
+        while (! stop)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+            if (tree.getNumChildren() < processor.getParameters().size())
+                ++numIncomplete;
+            ++numSaved;
+        }
+    }
+
+    juce::AudioProcessor& processor;
+    std::atomic<bool> stop { false };
+    std::atomic<int> numSaved { 0 }, numIncomplete { 0 };
+    std::thread thread;
+};
+
 /** One thing the message thread does to the processor; `round` varies it. */
 struct MessageThreadAction
 {
@@ -90,14 +128,57 @@ const std::vector<MessageThreadAction>& messageThreadActions()
     };
     return actions;
 }
+
+/** The editor keeps its size setting under the test's temporary home. */
+void keepEditorSettingsInTheTestHome()
+{
+    const juce::File editorSettings ("~/editor-settings");
+    ASSERT_TRUE (editorSettings.createDirectory());
+    ::setenv ("SCORVANE_SETTINGS_FOLDER", editorSettings.getFullPathName().toRawUTF8(), 1);
+}
+
+/** What the preset bar does, on a preset box of its own over a folder of its
+    own; the save dialog is answered with one of a few names. */
+struct PresetBarUse
+{
+    explicit PresetBarUse (ZorudadadAudioProcessor& processor) : manager (*processor.presetManager)
+    {
+        manager.presetFolder = juce::File ("~/race-presets");
+        manager.presetFolder.deleteRecursively();
+        manager.presetFolder.createDirectory();
+        manager.chooseFile = [this] (const PresetFileDialogRequest&) {
+            return manager.presetFolder.getChildFile ("Race " + juce::String (++numSaves % 4) + ".rcp");
+        };
+        box = std::make_unique<PresetBox> (manager);
+    }
+
+    std::vector<MessageThreadAction> actions()
+    {
+        const auto deliverMessages = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); };
+        return {
+            { "save a preset", [this] (ZorudadadAudioProcessor&, int) { PresetBarActions::savePreset (*box); } },
+            { "load the next preset",
+              [this, deliverMessages] (ZorudadadAudioProcessor&, int) {
+                  PresetBarActions::selectNextPreset (*box);
+                  deliverMessages();
+              } },
+            { "delete a preset now and then",
+              [this] (ZorudadadAudioProcessor&, int round) {
+                  if (round % 3 == 0)
+                      PresetBarActions::deleteSelectedPreset (*box);
+              } },
+        };
+    }
+
+    ProcessorPresetManager& manager;
+    std::unique_ptr<PresetBox> box;
+    int numSaves = 0;
+};
 } // namespace
 
 TEST (ProcessorRaces, theMessageThreadWorksOnTheProcessorWhileTheAudioThreadProcesses)
 {
-    // The editor keeps its size setting under the test's temporary home.
-    const juce::File editorSettings ("~/editor-settings");
-    ASSERT_TRUE (editorSettings.createDirectory());
-    ::setenv ("SCORVANE_SETTINGS_FOLDER", editorSettings.getFullPathName().toRawUTF8(), 1);
+    keepEditorSettingsInTheTestHome();
 
     ProcessorHarness harness;
     harness.prepare (sampleRate, blockSize);
@@ -117,5 +198,37 @@ TEST (ProcessorRaces, theMessageThreadWorksOnTheProcessorWhileTheAudioThreadProc
             std::this_thread::yield();
     }
 
+    harness.release();
+}
+
+TEST (ProcessorRaces, aHostSavesTheStateFromItsOwnThreadWhileTheMessageThreadWorksWithPresetsAndTheEditor)
+{
+    keepEditorSettingsInTheTestHome();
+
+    ProcessorHarness harness;
+    harness.prepare (sampleRate, blockSize);
+    PresetBarUse presetBar (harness.processor());
+    auto actions = messageThreadActions();
+    for (auto& action : presetBar.actions())
+        actions.push_back (action);
+
+    {
+        AudioThread audioThread (harness.processor());
+        StateSavingThread savingThread (harness.processor());
+
+        for (int round = 0; round < 60; ++round)
+            for (const auto& action : actions)
+            {
+                SCOPED_TRACE (action.name);
+                action.run (harness.processor(), round);
+            }
+
+        while (savingThread.statesSaved() < 20 || audioThread.blocksProcessed() < 20)
+            std::this_thread::yield();
+
+        EXPECT_EQ (savingThread.incompleteStates(), 0);
+    }
+
+    presetBar.box.reset();
     harness.release();
 }
