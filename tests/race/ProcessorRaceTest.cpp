@@ -12,88 +12,71 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-/** Runs processBlock on its own thread, as a host's audio thread does, from
-    construction until destruction. */
-class AudioThread
+/** Repeats one step on a thread of its own, from construction until
+    destruction. */
+class RepeatingThread
 {
 public:
-    explicit AudioThread (juce::AudioProcessor& processorToRun)
-        : processor (processorToRun), thread ([this] { run(); }) {}
+    explicit RepeatingThread (std::function<void()> stepToRepeat)
+        : step (std::move (stepToRepeat)), thread ([this] { run(); }) {}
 
-    ~AudioThread()
+    ~RepeatingThread()
     {
         stop = true;
         thread.join();
     }
 
-    int blocksProcessed() const { return numBlocks.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-
-        while (! stop)
-        {
-            for (int channel = 0; channel < block.getNumChannels(); ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    block.setSample (channel, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-
-            processor.processBlock (block, midi);
-            ++numBlocks;
-        }
-    }
-
-    juce::AudioProcessor& processor;
-    std::atomic<bool> stop { false };
-    std::atomic<int> numBlocks { 0 };
-    std::thread thread;
-};
-
-/** Saves the state without pause on a thread of its own, as a host may, and
-    checks that every block reads back as a whole state. */
-class StateSavingThread
-{
-public:
-    explicit StateSavingThread (juce::AudioProcessor& processorToSave)
-        : processor (processorToSave), thread ([this] { run(); }) {}
-
-    ~StateSavingThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    int statesSaved() const { return numSaved.load(); }
-    int incompleteStates() const { return numIncomplete.load(); }
+    int repetitions() const { return numRepetitions.load(); }
 
 private:
     void run()
     {
         while (! stop)
         {
-            juce::MemoryBlock block;
-            processor.getStateInformation (block);
-            const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
-            if (tree.getNumChildren() < processor.getParameters().size())
-                ++numIncomplete;
-            ++numSaved;
+            step();
+            ++numRepetitions;
         }
     }
 
-    juce::AudioProcessor& processor;
+    std::function<void()> step;
     std::atomic<bool> stop { false };
-    std::atomic<int> numSaved { 0 }, numIncomplete { 0 };
+    std::atomic<int> numRepetitions { 0 };
     std::thread thread;
 };
+
+/** processBlock over and over, as a host's audio thread runs it. */
+std::function<void()> processingBlocks (juce::AudioProcessor& processor)
+{
+    return [&processor, block = juce::AudioBuffer<float> (2, blockSize), midi = juce::MidiBuffer(), random = juce::Random (1)]() mutable
+    {
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (channel, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+        processor.processBlock (block, midi);
+    };
+}
+
+/** The state saved over and over, as a host may save it from a thread of its
+    own; counts the blocks that do not read back as a whole state. */
+std::function<void()> savingStates (juce::AudioProcessor& processor, std::atomic<int>& incompleteStates)
+{
+    return [&processor, &incompleteStates]
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+        if (tree.getNumChildren() < processor.getParameters().size())
+            ++incompleteStates;
+    };
+}
 
 /** One thing the message thread does to the processor; `round` varies it. */
 struct MessageThreadAction
@@ -184,7 +167,7 @@ TEST (ProcessorRaces, theMessageThreadWorksOnTheProcessorWhileTheAudioThreadProc
     harness.prepare (sampleRate, blockSize);
 
     {
-        AudioThread audioThread (harness.processor());
+        RepeatingThread audioThread (processingBlocks (harness.processor()));
 
         for (int round = 0; round < 100; ++round)
             for (const auto& action : messageThreadActions())
@@ -194,7 +177,7 @@ TEST (ProcessorRaces, theMessageThreadWorksOnTheProcessorWhileTheAudioThreadProc
             }
 
         // Make sure the two threads really overlapped.
-        while (audioThread.blocksProcessed() < 20)
+        while (audioThread.repetitions() < 20)
             std::this_thread::yield();
     }
 
@@ -213,8 +196,9 @@ TEST (ProcessorRaces, aHostSavesTheStateFromItsOwnThreadWhileTheMessageThreadWor
         actions.push_back (action);
 
     {
-        AudioThread audioThread (harness.processor());
-        StateSavingThread savingThread (harness.processor());
+        std::atomic<int> incompleteStates { 0 };
+        RepeatingThread audioThread (processingBlocks (harness.processor()));
+        RepeatingThread savingThread (savingStates (harness.processor(), incompleteStates));
 
         for (int round = 0; round < 60; ++round)
             for (const auto& action : actions)
@@ -223,10 +207,10 @@ TEST (ProcessorRaces, aHostSavesTheStateFromItsOwnThreadWhileTheMessageThreadWor
                 action.run (harness.processor(), round);
             }
 
-        while (savingThread.statesSaved() < 20 || audioThread.blocksProcessed() < 20)
+        while (savingThread.repetitions() < 20 || audioThread.repetitions() < 20)
             std::this_thread::yield();
 
-        EXPECT_EQ (savingThread.incompleteStates(), 0);
+        EXPECT_EQ (incompleteStates, 0);
     }
 
     presetBar.box.reset();
