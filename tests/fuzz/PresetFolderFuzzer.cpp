@@ -16,12 +16,11 @@
 #include "presets/PresetBox.h"
 #include "processor/PluginProcessor.h"
 #include "tests/TemporaryHome.h"
+#include "tests/fuzz/FuzzingSession.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -32,12 +31,6 @@
 
 namespace
 {
-[[noreturn]] void fail (const char* what)
-{
-    std::fprintf (stderr, "%s\n", what);
-    std::abort();
-}
-
 /** Reads commands from the input and makes the tree they describe. */
 class TreeBuilder
 {
@@ -127,7 +120,7 @@ struct PresetFolderFuzzing
         std::error_code ignored;
         std::filesystem::remove_all (root.getFullPathName().toStdString(), ignored);
         if (! root.createDirectory())
-            fail ("could not make the preset folder");
+            failFuzzing ("could not make the preset folder");
         TreeBuilder (root.getFullPathName().toStdString(), data, size).build();
 
         box->refreshMenu();
@@ -140,28 +133,21 @@ struct PresetFolderFuzzing
     void checkMenuMatchesFiles()
     {
         if (box->getNumItems() != manager.presetFiles.size())
-            fail ("the menu and the preset files differ in number");
+            failFuzzing ("the menu and the preset files differ in number");
 
         const auto rootPath = root.getFullPathName() + "/";
         for (int i = 0; i < manager.presetFiles.size(); ++i)
         {
             const auto& file = manager.presetFiles.getReference (i);
             if (! file.getFullPathName().startsWith (rootPath))
-                fail ("a listed preset lies outside the preset folder");
+                failFuzzing ("a listed preset lies outside the preset folder");
             if (! file.getFileName().endsWithIgnoreCase (".rcp"))
-                fail ("a listed file is not a preset");
+                failFuzzing ("a listed file is not a preset");
             if (box->getItemText (i) != file.getFileName().dropLastCharacters (4))
-                fail ("an item does not show its file's name");
+                failFuzzing ("an item does not show its file's name");
         }
     }
 };
-
-/** Made once, before the first input, and kept until the process exits. */
-PresetFolderFuzzing& session()
-{
-    static PresetFolderFuzzing fuzzing;
-    return fuzzing;
-}
 } // namespace
 
 // The entry points libFuzzer calls.
@@ -170,12 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    session();
+    fuzzingSession<PresetFolderFuzzing>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    session().scanTreeOf (data, size);
+    fuzzingSession<PresetFolderFuzzing>().scanTreeOf (data, size);
     return 0;
 }

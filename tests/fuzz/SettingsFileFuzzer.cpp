@@ -6,21 +6,14 @@
 #include "editor/EditorSizeSetting.h"
 #include "editor/SettingsFileCheck.h"
 #include "tests/TemporaryHome.h"
+#include "tests/fuzz/FuzzingSession.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
-[[noreturn]] void fail (const char* what)
-{
-    std::fprintf (stderr, "%s\n", what);
-    std::abort();
-}
-
 struct SettingsFileFuzzing
 {
     TemporaryHome home; // points the settings folder into the temporary home
@@ -31,36 +24,29 @@ struct SettingsFileFuzzing
     SettingsFileFuzzing()
     {
         if (! settingsFile.getParentDirectory().createDirectory())
-            fail ("could not make the settings folder");
+            failFuzzing ("could not make the settings folder");
     }
 
     void readAsTheEditorDoes (const std::uint8_t* data, std::size_t size)
     {
         if (! settingsFile.replaceWithData (data, size))
-            fail ("could not write the settings file");
+            failFuzzing ("could not write the settings file");
 
         const bool passesTheCheck = SettingsFileCheck::isSafeToRead (settingsFile);
         if (! EditorSizeSetting::removeRefusedSettingsFiles (options))
-            fail ("a refused settings file was not removed");
+            failFuzzing ("a refused settings file was not removed");
 
         juce::ApplicationProperties properties;
         properties.setStorageParameters (options);
         auto* settings = properties.getCommonSettings (true);
         if (passesTheCheck && (settings == nullptr || ! settings->isValidFile()))
-            fail ("the framework could not read a settings file the check let through");
+            failFuzzing ("the framework could not read a settings file the check let through");
 
         const auto ratio = EditorSizeSetting::legalRatio (settings);
         if (! (ratio >= EditorSizeSetting::smallestSizeRatio && ratio <= EditorSizeSetting::largestSizeRatio))
-            fail ("the size read is outside the window's limits");
+            failFuzzing ("the size read is outside the window's limits");
     }
 };
-
-/** Made once, before the first input, and kept until the process exits. */
-SettingsFileFuzzing& session()
-{
-    static SettingsFileFuzzing fuzzing;
-    return fuzzing;
-}
 } // namespace
 
 // The entry points libFuzzer calls.
@@ -69,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    session();
+    fuzzingSession<SettingsFileFuzzing>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    session().readAsTheEditorDoes (data, size);
+    fuzzingSession<SettingsFileFuzzing>().readAsTheEditorDoes (data, size);
     return 0;
 }
