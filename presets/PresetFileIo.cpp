@@ -3,10 +3,8 @@
 #include "processor/Utf8Validation.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <unistd.h>
 
 namespace PresetFileIo
@@ -34,12 +32,11 @@ namespace
     whatever the target's name is. Returns its open descriptor, or -1. */
 int createTemporaryBeside (const juce::File& target, juce::File& temporary)
 {
-    std::random_device randomSource;
+    juce::Random random; // seeded from the clocks and this object's address
 
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const auto randomPart = ((std::uint64_t) randomSource() << 32) | (std::uint64_t) randomSource();
-        temporary = target.getSiblingFile (".scorvane-" + juce::String::toHexString ((juce::int64) randomPart) + ".tmp");
+        temporary = target.getSiblingFile (".scorvane-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
 
         const int descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (descriptor >= 0 || errno != EEXIST)
