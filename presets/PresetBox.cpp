@@ -3,6 +3,7 @@
 #include "presets/PresetFileIo.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -64,6 +65,7 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
     // Every entry, hidden ones too, in the order the system lists them. The
     // listing knows each entry's type, so only links and folders cost a look-up.
     std::vector<PresetEntry> presets;
+    const auto folderPath = juce::File::addTrailingSeparator (folder.getFullPathName());
     std::error_code error;
     for (std::filesystem::directory_iterator entry (PresetFileIo::pathOf (folder), error), end;
          ! error && entry != end; entry.increment (error))
@@ -73,7 +75,9 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
         if (! name)
             continue;
 
-        const auto file = folder.getChildFile (*name);
+        // The folder's path is whole and the name holds no separator: no need
+        // to parse the path again, as getChildFile would.
+        const auto file = juce::File::createFileWithoutCheckingPath (folderPath + *name);
         std::error_code typeError;
 
         if (name->endsWithIgnoreCase (presetExtension))
@@ -84,7 +88,8 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
         {
             juce::PopupMenu subMenu;
             populateMenu (subMenu, file, *subFolder);
-            menu.addSubMenu (file.getFileNameWithoutExtension(), subMenu, true);
+            // Moved, not copied: a copy would copy every level below it again.
+            menu.addSubMenu (file.getFileNameWithoutExtension(), std::move (subMenu), true);
         }
     }
 
