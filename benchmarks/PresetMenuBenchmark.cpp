@@ -1,9 +1,13 @@
 #include "presets/PresetBox.h"
 #include "processor/PluginProcessor.h"
+#include "tests/presets/FolderChain.h"
 
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
+
+#include <numeric>
+#include <vector>
 
 namespace
 {
@@ -44,6 +48,42 @@ void refreshPresetMenuOf10000Presets (benchmark::State& state)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the rebuild's pending notification
 }
 BENCHMARK (refreshPresetMenuOf10000Presets)->Unit (benchmark::kMillisecond);
+
+// A chain of nested folders with a preset in each: the rebuild's cost grows
+// with the folders it lists, and stops growing at the depth limit however
+// deep the chain goes.
+void refreshPresetMenuOfFolderChain (benchmark::State& state)
+{
+    const auto levels = (int) state.range (0);
+    const auto folder = juce::File ("~").getChildFile ("FolderChain" + juce::String (levels));
+    if (! folder.isDirectory())
+    {
+        std::vector<int> everyLevel ((size_t) levels);
+        std::iota (everyLevel.begin(), everyLevel.end(), 1);
+        folder.createDirectory();
+        if (! makeFolderChain (folder, levels, everyLevel))
+        {
+            state.SkipWithError ("could not make the folder chain");
+            return;
+        }
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = std::make_unique<ZorudadadAudioProcessor>();
+    processor->presetManager->presetFolder = folder;
+    PresetBox box (*processor->presetManager);
+
+    for (auto _ : state)
+        box.refreshMenu();
+
+    state.counters["presets"] = (double) processor->presetManager->presetFiles.size();
+    state.SetComplexityN (processor->presetManager->presetFiles.size());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+BENCHMARK (refreshPresetMenuOfFolderChain)
+    ->Arg (4)->Arg (8)->Arg (16)->Arg (PresetBox::maximumFolderDepth)->Arg (2000)
+    ->Complexity (benchmark::oN)
+    ->Unit (benchmark::kMicrosecond);
 
 // The preset part of making an instance once the "Default" preset exists.
 void constructPresetManagerWithDefaultPresetPresent (benchmark::State& state)

@@ -1,6 +1,11 @@
 #include "editor/EditorSizeSetting.h"
 
+#include "editor/SettingsFileCheck.h"
+
+#include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 juce::PropertiesFile::Options EditorSizeSetting::storageOptions()
 {
@@ -18,6 +23,28 @@ juce::PropertiesFile::Options EditorSizeSetting::storageOptions()
     return options;
 }
 
+bool EditorSizeSetting::removeRefusedSettingsFiles (const juce::PropertiesFile::Options& options)
+{
+    bool allSafe = true;
+
+    // Both files the framework opens: the per-user one and the common one.
+    for (const bool commonToAllUsers : { false, true })
+    {
+        auto fileOptions = options;
+        fileOptions.commonToAllUsers = commonToAllUsers;
+        const auto file = fileOptions.getDefaultFile();
+
+        if (SettingsFileCheck::isSafeToRead (file))
+            continue;
+
+        std::error_code error;
+        std::filesystem::remove (file.getFullPathName().toStdString(), error);
+        allSafe = allSafe && SettingsFileCheck::isSafeToRead (file);
+    }
+
+    return allSafe;
+}
+
 double EditorSizeSetting::legalRatio (const juce::PropertySet* settings)
 {
     if (settings == nullptr || ! settings->containsKey (key))
@@ -28,16 +55,18 @@ double EditorSizeSetting::legalRatio (const juce::PropertySet* settings)
 
 double EditorSizeSetting::legalRatio (const juce::String& storedText)
 {
-    const auto text = storedText.trim();
+    const auto text = storedText.trim().toStdString();
+    const auto* first = text.data();
+    const auto* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;
 
-    // getDoubleValue reads any text, "abc" as 0 and "nan" as 0: only plain
-    // decimal numbers count, the rest is as good as no setting at all.
-    if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE") || ! text.containsAnyOf ("0123456789"))
-        return defaultSizeRatio;
-
-    const auto ratio = text.getDoubleValue();
-
-    if (! std::isfinite (ratio))
+    // A plain decimal number and nothing else; one beyond a double's range is
+    // refused, not overflowed. (The framework's reader turns any text into a
+    // number, and its exponent can overflow.)
+    double ratio = 0.0;
+    const auto [end, error] = std::from_chars (first, last, ratio, std::chars_format::general);
+    if (first == last || error != std::errc() || end != last || ! std::isfinite (ratio))
         return defaultSizeRatio;
 
     return juce::jlimit (smallestSizeRatio, largestSizeRatio, ratio);

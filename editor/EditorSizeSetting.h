@@ -27,8 +27,16 @@ struct EditorSizeSetting
         that they never write the user's or the system's settings. */
     static juce::PropertiesFile::Options storageOptions();
 
-    /** The stored ratio made legal: no key, or text that is not a finite number,
-        gives the default; a number outside the legal range is clamped into it. */
+    /** Before the framework opens the settings files for `options`, removes
+        each one SettingsFileCheck refuses, so that the editor opens at the
+        default size and its next save writes a new file. False when a refused
+        file is still there (it could not be removed): the editor must then
+        not open the settings files, and keeps its size in memory only. */
+    static bool removeRefusedSettingsFiles (const juce::PropertiesFile::Options& options);
+
+    /** The stored ratio made legal: no key, or text that is not a plain
+        decimal number a double can hold, gives the default; a number outside
+        the legal range is clamped into it. */
     static double legalRatio (const juce::PropertySet* settings);
     static double legalRatio (const juce::String& storedText);
 

@@ -298,18 +298,25 @@ void ZorudadadAudioProcessorEditor::attachSliders (juce::AudioProcessorValueTree
 
 void ZorudadadAudioProcessorEditor::restoreWindowSize()
 {
-    appProperties.setStorageParameters (EditorSizeSetting::storageOptions());
+    const auto storageOptions = EditorSizeSetting::storageOptions();
+    appProperties.setStorageParameters (storageOptions);
+    settingsFilesAreSafe = EditorSizeSetting::removeRefusedSettingsFiles (storageOptions);
 
     getConstrainer()->setFixedAspectRatio (EditorSizeSetting::aspectRatio);
     getConstrainer()->setSizeLimits (EditorSizeSetting::minimumWidth, EditorSizeSetting::minimumHeight,
                                      designWidth, designHeight);
 
-    const auto ratio = EditorSizeSetting::legalRatio (appProperties.getCommonSettings (true));
+    const auto ratio = EditorSizeSetting::legalRatio (editorSettingsFile());
 
     setResizable (true, true);
 
     const auto size = EditorSizeSetting::windowSizeFor (ratio);
     setSize (size.x, size.y);
+}
+
+juce::PropertiesFile* ZorudadadAudioProcessorEditor::editorSettingsFile()
+{
+    return settingsFilesAreSafe ? appProperties.getCommonSettings (true) : nullptr;
 }
 
 void ZorudadadAudioProcessorEditor::paint (juce::Graphics& g)
@@ -321,7 +328,7 @@ void ZorudadadAudioProcessorEditor::resized()
 {
     const auto scale = (float) getWidth() / (float) designWidth;
 
-    if (auto* settings = appProperties.getCommonSettings (true))
+    if (auto* settings = editorSettingsFile())
         settings->setValue (EditorSizeSetting::key, (double) scale);
 
     const auto transform = juce::AffineTransform::scale (scale);

@@ -109,9 +109,15 @@ public:
     FilmStripComponent indicatorStrip;
     MeterComponent leftMeter, rightMeter;
 
+    // False while a settings file the framework must not read is in the way:
+    // the window's size is then kept in memory only.
+    bool settingsFilesAreSafe = false;
     juce::ApplicationProperties appProperties;
 
 private:
+    /** The settings file the editor reads and writes, or none. */
+    juce::PropertiesFile* editorSettingsFile();
+
     void createSliders();
     void setUpIndicatorStrip();
     void setUpPresetBar();

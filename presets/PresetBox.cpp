@@ -3,18 +3,11 @@
 #include "presets/PresetFileIo.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
 {
-/** The folder's path with every link resolved, or its own path when that fails. */
-juce::String realPathOf (const juce::File& folder)
-{
-    std::error_code error;
-    const auto path = std::filesystem::canonical (PresetFileIo::pathOf (folder), error);
-    return error ? folder.getFullPathName() : PresetFileIo::stringOf (path);
-}
-
 struct PresetEntry
 {
     juce::String fileName;
@@ -53,7 +46,9 @@ void PresetBox::refreshMenu()
     presetManager.presetFiles.clearQuick();
     clear (juce::sendNotificationAsync);
     foldersLeftInScan = maximumFoldersPerScan;
-    populateMenu (*getRootMenu(), presetFolder);
+    foldersBeingListed.clear();
+    if (const auto root = FolderIdentity::of (PresetFileIo::pathOf (presetFolder)))
+        populateMenu (*getRootMenu(), presetFolder, *root);
     nextItemId = 1;
 
     setText (currentPresetValue.toString(), juce::dontSendNotification);
@@ -62,30 +57,39 @@ void PresetBox::refreshMenu()
         setText (getItemText (getSelectedItemIndex()) + "*", juce::dontSendNotification);
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity)
 {
     --foldersLeftInScan;
-    foldersBeingListed.push_back (realPathOf (folder));
+    foldersBeingListed.insert (identity);
 
     // Every entry, hidden ones too, in the order the system lists them. The
-    // listing knows each entry's type, so only links cost a look-up.
+    // listing knows each entry's type, so only links and folders cost a look-up.
     std::vector<PresetEntry> presets;
+    const auto folderPath = juce::File::addTrailingSeparator (folder.getFullPathName());
     std::error_code error;
     for (std::filesystem::directory_iterator entry (PresetFileIo::pathOf (folder), error), end;
          ! error && entry != end; entry.increment (error))
     {
-        const auto name = PresetFileIo::stringOf (entry->path().filename());
-        // The listed path is already whole: no need to parse it again.
-        const auto file = juce::File::createFileWithoutCheckingPath (PresetFileIo::stringOf (entry->path()));
+        // A name that is not text can be neither shown nor opened by name.
+        const auto name = PresetFileIo::textOf (entry->path().filename());
+        if (! name)
+            continue;
+
+        // The folder's path is whole and the name holds no separator: no need
+        // to parse the path again, as getChildFile would.
+        const auto file = juce::File::createFileWithoutCheckingPath (folderPath + *name);
         std::error_code typeError;
 
-        if (name.endsWithIgnoreCase (presetExtension))
-            presets.push_back ({ name, file });
-        else if (entry->is_directory (typeError) && mayEnter (file))
+        if (name->endsWithIgnoreCase (presetExtension))
+            presets.push_back ({ *name, file });
+        else if (! entry->is_directory (typeError))
+            continue;
+        else if (const auto subFolder = folderToEnter (entry->path()))
         {
             juce::PopupMenu subMenu;
-            populateMenu (subMenu, file);
-            menu.addSubMenu (file.getFileNameWithoutExtension(), subMenu, true);
+            populateMenu (subMenu, file, *subFolder);
+            // Moved, not copied: a copy would copy every level below it again.
+            menu.addSubMenu (file.getFileNameWithoutExtension(), std::move (subMenu), true);
         }
     }
 
@@ -97,16 +101,19 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
         presetManager.presetFiles.add (preset.file);
     }
 
-    foldersBeingListed.pop_back();
+    foldersBeingListed.erase (identity);
 }
 
-bool PresetBox::mayEnter (const juce::File& folder) const
+std::optional<FolderIdentity> PresetBox::folderToEnter (const std::filesystem::path& entry) const
 {
-    if (foldersLeftInScan <= 0)
-        return false;
+    if (foldersLeftInScan <= 0 || (int) foldersBeingListed.size() > maximumFolderDepth)
+        return std::nullopt;
 
-    const auto realPath = realPathOf (folder);
-    return std::find (foldersBeingListed.begin(), foldersBeingListed.end(), realPath) == foldersBeingListed.end();
+    const auto identity = FolderIdentity::of (entry);
+    if (! identity || foldersBeingListed.count (*identity) != 0)
+        return std::nullopt;
+
+    return identity;
 }
 
 void PresetBox::updateValueRefs()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "presets/FolderIdentity.h"
 #include "presets/ProcessorPresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <vector>
+#include <filesystem>
+#include <optional>
+#include <unordered_set>
 
 /** The preset browser: a combo box whose menu mirrors the preset folder, with
     sub-folders as sub-menus and preset files as items. Picking an item loads
@@ -15,6 +18,11 @@ class PresetBox : public juce::ComboBox,
                   public juce::ValueTree::Listener
 {
 public:
+    /** Folders nested deeper than this below the preset folder are not listed:
+        no one files presets that deep, and a menu nested this far is already
+        wider than any screen. */
+    static constexpr int maximumFolderDepth = 32;
+
     explicit PresetBox (ProcessorPresetManager& manager);
     ~PresetBox() override;
 
@@ -35,8 +43,8 @@ public:
     juce::Value currentPresetValue;
 
 private:
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder);
-    bool mayEnter (const juce::File& folder) const;
+    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity);
+    std::optional<FolderIdentity> folderToEnter (const std::filesystem::path& entry) const;
     void loadSelectedPreset();
 
     bool loadingPreset = false;
@@ -44,10 +52,11 @@ private:
     const juce::File presetFolder;
     const juce::String presetExtension;
 
-    // The real paths of the folders being listed, outermost first. Links are
-    // followed, but one that leads back to any of them (a cycle, a link to an
-    // ancestor) is skipped, so every scan ends.
-    std::vector<juce::String> foldersBeingListed;
+    // The folders being listed: the one the scan is in and all above it. Links
+    // are followed, but one that leads back to any of them (a cycle, a link to
+    // an ancestor) is not entered, so every scan ends. Their number is the
+    // depth of the folder being listed.
+    std::unordered_set<FolderIdentity, FolderIdentity::Hash> foldersBeingListed;
 
     // Links can also reach one folder by many paths (two links to the next
     // level, at every level), each listed anew; past this many folders a scan

@@ -1,6 +1,11 @@
 #include "presets/PresetFileIo.h"
 
+#include "processor/Utf8Validation.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PresetFileIo
 {
@@ -9,45 +14,56 @@ std::filesystem::path pathOf (const juce::File& file)
     return std::filesystem::u8path (file.getFullPathName().toStdString());
 }
 
-juce::String stringOf (const std::filesystem::path& path)
+std::optional<juce::String> textOf (const std::filesystem::path& path)
 {
-    return juce::String (juce::CharPointer_UTF8 (path.u8string().c_str()));
+    const auto& bytes = path.native();
+    if (! isValidUtf8 (bytes.data(), bytes.size()))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
 namespace
 {
-/** A sibling of `target` that no scan lists as a preset: hidden, and without
-    the preset extension. */
-juce::File temporarySiblingOf (const juce::File& target)
+/** A new file beside `target` that no other save, in this process or any
+    other, can have opened: its name holds a random part and it is created
+    only if nothing has that name yet. The name is hidden, does not end in the
+    preset extension (no scan lists it) and has the same short length
+    whatever the target's name is. Returns its open descriptor, or -1. */
+int createTemporaryBeside (const juce::File& target, juce::File& temporary)
 {
-    return target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName() + "-saving", ".tmp", false);
-}
+    juce::Random random; // seeded from the clocks and this object's address
 
-bool writeWhole (const juce::File& file, const juce::MemoryBlock& block)
-{
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        juce::FileOutputStream stream (file, 16384);
-        if (! stream.openedOk() || ! stream.write (block.getData(), block.getSize()))
-            return false;
+        temporary = target.getSiblingFile (".scorvane-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
 
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
+        const int descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
     }
 
-    // A full disk can cut the buffered write short without an error status.
-    return file.getSize() == (juce::int64) block.getSize();
+    return -1;
 }
 
-bool moveOver (const juce::File& source, const juce::File& target)
+/** Writes the whole block; a full disk or a file size limit ends it with an
+    error, never with a short file reported as written. */
+bool writeWhole (int descriptor, const juce::MemoryBlock& block)
 {
-   #if JUCE_WINDOWS
-    return source.replaceFileIn (target);
-   #else
-    // rename() swaps the file in one step; the framework's move would fall back
-    // to deleting the target and copying, which can lose it half-way.
-    return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-   #endif
+    const auto* data = static_cast<const char*> (block.getData());
+    size_t written = 0;
+
+    while (written < block.getSize())
+    {
+        const auto result = ::write (descriptor, data + written, block.getSize() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return false;
+        written += (size_t) result;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -56,8 +72,18 @@ bool writeReplacing (const juce::File& target, const juce::MemoryBlock& block)
     if (block.isEmpty() || target.isDirectory() || ! target.getParentDirectory().isDirectory())
         return false;
 
-    const auto temporary = temporarySiblingOf (target);
-    const bool saved = writeWhole (temporary, block) && moveOver (temporary, target);
+    juce::File temporary;
+    const int descriptor = createTemporaryBeside (target, temporary);
+    if (descriptor < 0)
+        return false;
+
+    const bool written = writeWhole (descriptor, block);
+    const bool closed = ::close (descriptor) == 0;
+
+    // rename() swaps the file in one step: a reader, or a save running at the
+    // same time, sees the old file or the new one whole, and the last save wins.
+    const bool saved = written && closed
+                       && std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 
     if (! saved)
         temporary.deleteFile();

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
+#include <optional>
 
 /** Reading and writing a preset file's bytes so that a failure never damages
     what is on disk or loads something that is not a preset. */
@@ -11,10 +12,12 @@ namespace PresetFileIo
 /** No state block comes near this; a larger file is not read at all. */
 inline constexpr juce::int64 maximumPresetFileSize = 1 << 20;
 
-/** Writes the whole block to a hidden file beside `target` and only then
-    moves it over `target` in one step. On any failure (empty block, a folder
-    in the way, a write that comes up short) `target` is left exactly as it
-    was and false is returned. */
+/** Writes the whole block to a new hidden file beside `target`, created for
+    this save alone, and only then moves it over `target` in one step. Saves
+    of one preset running at the same time (two instances, two processes) each
+    succeed, and the last one leaves its file whole. On any failure (empty
+    block, a folder in the way, a full disk) `target` is left exactly as it
+    was, nothing is left beside it and false is returned. POSIX. */
 bool writeReplacing (const juce::File& target, const juce::MemoryBlock& block);
 
 /** Reads a regular file of at most maximumPresetFileSize bytes whole into
@@ -28,6 +31,8 @@ bool isRegularFile (const juce::File& file);
 /** The same path for the standard library's file system functions. */
 std::filesystem::path pathOf (const juce::File& file);
 
-/** A standard library path as the framework's string. */
-juce::String stringOf (const std::filesystem::path& path);
+/** A name or path from the file system as text, or nothing when its bytes
+    are not valid UTF-8 (a name from another system, a damaged archive): such
+    a name cannot be shown, and the framework cannot hold it in a string. */
+std::optional<juce::String> textOf (const std::filesystem::path& path);
 } // namespace PresetFileIo

@@ -13,6 +13,8 @@ ZorudadadAudioProcessor::ZorudadadAudioProcessor()
 {
     loadJsons();
     parameterTree = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "SCORVANE", generateLayout());
+    // Before the preset manager, whose first save may come from any thread.
+    stateSnapshot = std::make_unique<StateTreeSnapshot> (parameterTree->state, "value");
     presetManager = std::make_unique<ProcessorPresetManager> (*this, *parameterTree);
     cacheParameterValues();
 }
@@ -112,10 +114,16 @@ void ZorudadadAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void ZorudadadAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // The live tree and its listeners belong to the message thread: copying it
+    // brings its parameter values up to date there, which tells the preset box
+    // of the change. A host saving from a thread of its own gets the snapshot,
+    // which the message thread keeps in step with the live tree.
+    auto state = juce::MessageManager::existsAndIsCurrentThread() ? parameterTree->copyState()
+                                                                  : stateSnapshot->copy();
+
     // Every parameter's current value goes into the block: the tree alone is
     // brought up to date by a timer, and only with the values that changed, so
     // a host that saves right after a change would store the previous value.
-    auto state = parameterTree->copyState();
     StateTreeParameters (*this).storeCurrentValues (state);
 
     juce::MemoryOutputStream stream (destData, false);
@@ -145,6 +153,9 @@ void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // Any valid tree is accepted, whatever its type: parameters it lacks go to
     // their defaults when the parameter tree rebinds to it.
+    // A save from another thread meanwhile gets the state before the restore,
+    // never a tree still missing the parameter nodes the restore adds.
+    const StateTreeSnapshot::HeldBack wholeRestore (*stateSnapshot);
     parameterTree->replaceState (tree);
 
     // Parameters that kept their values told no host about them.

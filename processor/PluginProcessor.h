@@ -12,6 +12,7 @@
 #include "processor/ModelChangeCycle.h"
 #include "processor/ParameterIDs.h"
 #include "processor/RMSLevelDetector.h"
+#include "processor/StateTreeSnapshot.h"
 #include "presets/ProcessorPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -67,6 +68,8 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Any thread: on the message thread from the live state tree, elsewhere
+        from a snapshot of it, with the same bytes for the same settings. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -139,6 +142,9 @@ private:
     void publishMeterLevels (const juce::AudioBuffer<float>& buffer) noexcept;
 
     CachedParameters parameters;
+
+    // The state tree as a host's own saving thread may read it.
+    std::unique_ptr<StateTreeSnapshot> stateSnapshot;
 
     RMSLevelDetector levelDetectorLeft, levelDetectorRight;
     float (*softClipShapeLeft) (float) = nullptr;

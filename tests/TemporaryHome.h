@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -67,7 +68,10 @@ public:
 
     ~TemporaryHome()
     {
-        folder.deleteRecursively();
+        // Not the framework's deleteRecursively: its listing cannot hold the
+        // names that are not UTF-8 some tests make.
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
     }
 
     const juce::File& getFolder() const { return folder; }

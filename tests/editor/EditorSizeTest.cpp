@@ -1,5 +1,8 @@
 #include "EditorFixture.h"
 
+#include <string>
+#include <sys/stat.h>
+
 class EditorSize : public EditorFixture
 {
 };
@@ -27,8 +30,14 @@ TEST_F (EditorSize, opensAtTheStoredScaleMadeLegal)
         { "0.2", 309, 400 },                 // below the smallest size
         { "-1", 309, 400 },
         { "0.3326133909287257", 309, 400 },  // 308 / 926 would be 308 x 399
+        { "+0.6", 556, 720 },
         { "nan", 463, 600 },                 // not a number: the default
+        { "inf", 463, 600 },
         { "big", 463, 600 },
+        { "0.6x", 463, 600 },
+        { "0x1p-1", 463, 600 },
+        { "1e3666666666666", 463, 600 },     // beyond any number a double holds
+        { "1e-3666666666666", 463, 600 },
         { "", 463, 600 },
     };
 
@@ -95,4 +104,78 @@ TEST_F (EditorSize, followsTheWidthWhenTheHostImposesAnotherAspectRatio)
     juce::Graphics g (image);
     editor.paint (g);
     EXPECT_GT (image.getPixelAt (300, 599).getAlpha(), 0);
+}
+
+TEST_F (EditorSize, aSettingsFileNotInTheFormItIsWrittenInOpensAtTheDefaultSizeAndTheNextSaveReplacesIt)
+{
+    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
+    const std::string ratio = "<VALUE name=\"sizeRatio\" val=\"0.6\"/>";
+    const auto repeated = [] (const std::string& text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        { "40,000 nested elements", header + "<PROPERTIES>" + repeated ("<a>", 40000) + ratio + "</PROPERTIES>" },
+        { "30,000 keys", header + "<PROPERTIES>" + repeated ("<VALUE name=\"k\" val=\"1\"/>", 30000) + ratio + "</PROPERTIES>" },
+        { "larger than any file it writes", header + "<PROPERTIES>" + ratio + repeated (" ", 5000) + "</PROPERTIES>" },
+        { "cut off inside a character", header + "<PROPERTIES>" + ratio + "<VALUE name=\"k\" val=\"\xf0" },
+        { "cut off inside a character in a comment", header + "<PROPERTIES>" + ratio + "<!-- \xf4\x8f" },
+        { "Latin-1 text", header + "<PROPERTIES>" + ratio + "<VALUE name=\"Gr\xf6\xdf\xe9\" val=\"1\"/></PROPERTIES>" },
+        { "an entity it does not write", header + "<PROPERTIES>" + ratio + "<VALUE name=\"k\" val=\"&#0;\"/></PROPERTIES>" },
+        { "a document type", header + "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES>" + ratio + "</PROPERTIES>" },
+        { "another root", header + "<SETTINGS>" + ratio + "</SETTINGS>" },
+        { "never closed", header + "<PROPERTIES>" + ratio },
+        { "the binary form", std::string ("PROP\x01\x00\x00\x00sizeRatio\x00" "0.6\x00", 22) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().replaceWithData (c.content.data(), c.content.size()));
+
+        auto& editor = openEditor();
+        EXPECT_EQ (editor.getWidth(), 463);
+        EXPECT_EQ (editor.getHeight(), 600);
+        closeEditor();
+
+        EXPECT_EQ (storedRatioText(), "0.5");
+    }
+}
+
+TEST_F (EditorSize, somethingOtherThanAFileInItsPlaceIsNeverRead)
+{
+    // A pipe no one writes would stall the editor: it is removed like any refused file.
+    ASSERT_EQ (::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (openEditor().getWidth(), 463);
+    closeEditor();
+    EXPECT_EQ (storedRatioText(), "0.5");
+
+    // A folder that holds something cannot be removed: the size is kept in
+    // memory only.
+    settingsFile().deleteFile();
+    ASSERT_TRUE (settingsFile().getChildFile ("inside").create());
+    openEditor().setSize (700, 907);
+    closeEditor();
+    EXPECT_EQ (openEditor().getWidth(), 463);
+    EXPECT_TRUE (settingsFile().getChildFile ("inside").existsAsFile());
+}
+
+TEST_F (EditorSize, readsTheFileItWritesWithOtherKeysAndEscapedText)
+{
+    const std::string content = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                "  <VALUE name=\"other\" val=\"&lt;&amp;&gt;&quot;&apos;&#10;&#233;&#x1F600;\"/>\n"
+                                "  <VALUE val=\"0.6\" name=\"sizeRatio\"/>\n</PROPERTIES>\n";
+    ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
+
+    EXPECT_EQ (openEditor().getWidth(), 556);
+    closeEditor();
+    EXPECT_EQ (openEditor().getWidth(), 556) << "the file as the framework wrote it again, the other key included";
 }

@@ -1,7 +1,10 @@
+#include "FolderChain.h"
 #include "PresetTestFixture.h"
 
 #include "presets/PresetFileIo.h"
 
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,12 @@ using PresetMarking = PresetTest;
 void makeLink (const juce::File& link, const juce::File& target)
 {
     ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+}
+
+/** A path from bytes that need not be text, as other systems and archives leave them. */
+std::string rawPath (const juce::File& folder, const char* name)
+{
+    return folder.getFullPathName().toStdString() + "/" + name;
 }
 } // namespace
 
@@ -157,6 +166,48 @@ TEST_F (PresetMenu, aFolderReachedByExponentiallyManyLinkPathsStillEndsTheScan)
 
     EXPECT_GT (manager.presetFiles.size(), levels);
     EXPECT_LE (manager.presetFiles.size(), 10000 + levels);
+}
+
+TEST_F (PresetMenu, aChainOfFoldersIsListedOnlyToTheDepthLimit)
+{
+    // 2000 nested folders, with presets just within the limit, just beyond
+    // it and at the bottom.
+    constexpr int levels = 2000;
+    const int limit = PresetBox::maximumFolderDepth;
+    ASSERT_TRUE (makeFolderChain (useEmptyPresetFolder(), levels, { limit, limit + 1, levels }));
+
+    PresetBox box (manager);
+
+    ASSERT_EQ (manager.presetFiles.size(), 1);
+    EXPECT_EQ (manager.presetFiles[0].getFileName(), "at " + juce::String (limit) + ".rcp");
+}
+
+TEST_F (PresetMenu, leavesOutEveryNameThatIsNotValidUtf8)
+{
+    const auto root = useEmptyPresetFolder();
+    writeFile ("Kept.rcp");
+    const char* badFileNames[] = {
+        "Voil\xe0 - bass.rcp",                 // Latin-1
+        "\xc0\xaf.rcp",                          // an overlong "/"
+        "Surrogate \xed\xa0\x80.rcp",
+        "Cut short \xe2\x82.rcp",
+        "Beyond Unicode \xf4\x90\x80\x80.rcp",
+        "Long tail \xe0 - a name long enough to run far past a buffer sized from its decoded text.rcp",
+    };
+    for (const auto* name : badFileNames)
+        ASSERT_EQ (::close (::open (rawPath (root, name).c_str(), O_CREAT | O_WRONLY, 0644)), 0) << name;
+
+    // A folder with such a name is not entered; the same folder reached
+    // through a link with a valid name is listed under the link's name.
+    const auto badFolder = rawPath (root, "Caf\xe9");
+    ASSERT_EQ (::mkdir (badFolder.c_str(), 0755), 0);
+    ASSERT_EQ (::close (::open ((badFolder + "/inside.rcp").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ (::symlink (badFolder.c_str(), rawPath (root, "Linked").c_str()), 0);
+
+    PresetBox box (manager);
+
+    EXPECT_EQ (describe (*box.getRootMenu()), "Linked[inside=1] Kept=2");
+    EXPECT_EQ (listedFiles(), "Linked/inside.rcp, Kept.rcp");
 }
 
 TEST_F (PresetLoading, pickingAnItemLoadsItsFileAndKeepsTheLoadFromMarkingItModified)

@@ -2,10 +2,13 @@
 
 #include "presets/PresetFileIo.h"
 
+#include <atomic>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <thread>
 
 namespace
 {
@@ -243,6 +246,53 @@ TEST_F (PresetSaving, aKnobMovedJustBeforeTheSaveIsSavedAndTheFileIsNotMarkedMod
     EXPECT_EQ (saved.getProperty (manager.currentPresetId).toString(), "Quick");
     EXPECT_FLOAT_EQ ((float) saved.getChildWithProperty ("id", "driveKnob").getProperty ("value"), 1.1f);
     EXPECT_FALSE (isModified());
+}
+
+TEST_F (PresetSaving, aPresetNamedAsLongAsTheSystemAllowsIsSaved)
+{
+    // 251 bytes and the extension make the longest name a folder can hold.
+    const auto target = presetFile (juce::String::repeatedString ("n", 251) + ".rcp");
+
+    EXPECT_TRUE (manager.savePresetInternal (nullptr, target));
+    EXPECT_EQ (contentsOf (target), currentStateBlock());
+}
+
+TEST (PresetFileWriting, concurrentSavesOfOnePresetEachSucceedAndTheLastWinsWhole)
+{
+    // Two instances (or two processes) saving the same preset at once.
+    const TemporaryHome home;
+    const auto target = home.getFolder().getChildFile ("Shared.rcp");
+    juce::MemoryBlock blocks[] = { juce::MemoryBlock (20000), juce::MemoryBlock (30000) };
+    blocks[0].fillWith ('a');
+    blocks[1].fillWith ('b');
+
+    std::atomic<int> savesRunning { 2 }, failedSaves { 0 }, tornReads { 0 };
+    const auto saveRepeatedly = [&] (const juce::MemoryBlock& block)
+    {
+        for (int i = 0; i < 300; ++i)
+            if (! PresetFileIo::writeReplacing (target, block))
+                ++failedSaves;
+        --savesRunning;
+    };
+
+    std::thread first (saveRepeatedly, std::cref (blocks[0])), second (saveRepeatedly, std::cref (blocks[1]));
+    while (savesRunning > 0)
+    {
+        // Read through one open file to its end: the framework's stream would
+        // stop at the size the path has by then, which a save may have changed.
+        std::ifstream stream (target.getFullPathName().toStdString(), std::ios::binary);
+        const std::string bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+        const juce::MemoryBlock read (bytes.data(), bytes.size());
+        if (! read.isEmpty() && read != blocks[0] && read != blocks[1])
+            ++tornReads;
+    }
+    first.join();
+    second.join();
+
+    EXPECT_EQ (failedSaves, 0);
+    EXPECT_EQ (tornReads, 0) << "a reader sees one whole save or the other";
+    EXPECT_TRUE (contentsOf (target) == blocks[0] || contentsOf (target) == blocks[1]);
+    EXPECT_EQ (home.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
 }
 
 TEST (PresetFileWriting, anEmptyBlockReplacesNothing)

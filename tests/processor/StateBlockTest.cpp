@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -93,6 +96,63 @@ TEST_F (StateBlock, aParameterChangedJustBeforeSavingIsInTheSavedBlock)
     restore (*processor, block);
 
     EXPECT_FLOAT_EQ (rawValue (*processor, "driveKnob"), 1.3f);
+}
+
+TEST_F (StateBlock, savedFromAnotherThreadItIsTheSameBlockAndNoListenerIsToldThere)
+{
+    // Hosts may save from a thread of their own while the message thread
+    // works with the state tree and its listeners (the preset box).
+    struct ThreadRecordingListener : juce::ValueTree::Listener
+    {
+        std::atomic<int> callsOffTheMessageThread { 0 };
+        void record() { callsOffTheMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1; }
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { record(); }
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { record(); }
+        void valueTreeRedirected (juce::ValueTree&) override { record(); }
+    } listener;
+    processor->parameterTree->state.addListener (&listener);
+
+    const auto restoreTree = [this] (const juce::ValueTree& tree) {
+        restore (*processor, streamOf ([&] (auto& stream) { tree.writeToStream (stream); }));
+    };
+    juce::ValueTree ownTree ("OTHER"); // a type, a property and a child of its own; one parameter twice
+    ownTree.setProperty ("extra", 5, nullptr);
+    ownTree.appendChild (juce::ValueTree ("NOTE", { { "text", "kept as it came" } }), nullptr);
+    for (const auto& [id, value] : { std::pair { "LFKnob", 2.0 }, { "driveKnob", 1.0 }, { "LFKnob", 3.0 } })
+        ownTree.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", value } }), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        { "as constructed", [] {} },
+        { "a parameter changed, not yet in the tree", [this] { setRawValue (*processor, "driveKnob", 1.3f); } },
+        { "the preset properties changed",
+          [this] {
+              processor->parameterTree->state.setProperty ("Current_Selected_Preset", "Other", nullptr);
+              processor->parameterTree->state.setProperty ("Preset_Has_Been_Modified", true, nullptr);
+          } },
+        { "a restored tree of its own", [&] { restoreTree (ownTree); } },
+        { "a parameter changed after the restore", [this] { setRawValue (*processor, "LFKnob", -4.0f); } },
+        { "a tree restored with no parameters", [&] { restoreTree (juce::ValueTree ("EMPTY")); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+
+        juce::MemoryBlock fromAnotherThread, fromTheMessageThread;
+        std::thread ([&] { processor->getStateInformation (fromAnotherThread); }).join();
+        processor->getStateInformation (fromTheMessageThread);
+
+        EXPECT_EQ (fromAnotherThread, fromTheMessageThread);
+        EXPECT_EQ (listener.callsOffTheMessageThread, 0);
+    }
+
+    processor->parameterTree->state.removeListener (&listener);
 }
 
 TEST_F (StateBlock, holdsARootOfTypeScorvaneWithOneParamChildPerParameter)
