@@ -82,6 +82,8 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
 
         if (name->endsWithIgnoreCase (presetExtension))
             presets.push_back ({ *name, file });
+        else if (PresetFileIo::isAbandonedTemporaryFile (*entry))
+            std::filesystem::remove (entry->path(), typeError); // what a save cut short left behind
         else if (! entry->is_directory (typeError))
             continue;
         else if (const auto subFolder = folderToEnter (entry->path()))
