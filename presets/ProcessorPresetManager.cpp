@@ -39,9 +39,15 @@ bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
             return false;
 
         // Some native dialogs return the typed name as it stands; a file
-        // without the extension would never be listed.
+        // without the extension would never be listed. The dialog asked about
+        // replacing the name as typed, so the preset it would replace is asked
+        // about here.
         if (! file.hasFileExtension (presetExtension))
+        {
             file = file.getSiblingFile (file.getFileName() + presetExtension);
+            if (file.existsAsFile() && ! askToReplace (file))
+                return false;
+        }
     }
 
     auto& state = parameterTree.state;

@@ -27,9 +27,10 @@ public:
     /** Saves the current state as `file`; asks the user for a file when `file`
         is empty. The two preset properties take the file's name and false, and
         `listenerToExclude` is not told of that. Nothing changes on a cancelled
-        dialog, and on a failed write the old file stays as it was and the two
-        properties go back to their values before the save. Returns whether the
-        file was written. */
+        dialog or when the user will not replace an existing preset, and on a
+        failed write the old file stays as it was and the two properties go
+        back to their values before the save. Returns whether the file was
+        written. */
     bool savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
 
     juce::AudioProcessor& ownerProcessor;
@@ -48,6 +49,9 @@ public:
 
     /** How the manager and the preset box ask the user for a file. */
     PresetFileDialog chooseFile = showNativePresetFileDialog;
+
+    /** How the manager asks before replacing a preset the dialog did not ask about. */
+    PresetReplaceQuestion askToReplace = askNativeWhetherToReplace;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)

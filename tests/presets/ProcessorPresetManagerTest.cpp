@@ -12,13 +12,6 @@
 
 namespace
 {
-juce::MemoryBlock contentsOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 juce::ValueTree treeOf (const juce::MemoryBlock& block)
 {
     return juce::ValueTree::readFromData (block.getData(), block.getSize());
@@ -155,6 +148,48 @@ TEST_F (PresetSaving, aNameTypedWithoutTheExtensionGetsIt)
 
     EXPECT_TRUE (manager.presetFolder.getChildFile ("Warm.Bus.rcp").existsAsFile());
     EXPECT_EQ (currentPreset(), "Warm.Bus");
+}
+
+TEST_F (PresetSaving, theUserIsAskedAboutThePresetThatWouldBeReplacedNotTheNameTyped)
+{
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        bool answer;
+        bool asked;
+        bool written;
+    };
+    const Case cases[] = {
+        { "an existing preset typed without the extension, kept", "Warm Bus", false, true, false },
+        { "an existing preset typed without the extension, replaced", "Warm Bus", true, true, true },
+        { "typed with the extension: the dialog asked about it", "Warm Bus.rcp", false, false, true },
+        { "a new name", "Fresh", false, false, true },
+    };
+
+    const auto oldPreset = stateBlockWith ("driveKnob", 0.2f, "Warm Bus");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto target = writeFile ("Warm Bus.rcp", oldPreset);
+        presetFile ("Fresh.rcp").deleteFile();
+        state().setProperty (manager.currentPresetId, "Before", nullptr);
+        setRawValue ("driveKnob", 1.5f);
+        replaceQuestions.clear();
+        replaceAnswer = c.answer;
+        dialogAnswer = presetFile (c.typed);
+        const auto written = dialogAnswer.withFileExtension (".rcp");
+
+        manager.savePresetInternal (nullptr, {});
+
+        EXPECT_EQ (replaceQuestions, c.asked ? std::vector { target } : std::vector<juce::File>());
+        EXPECT_EQ (written.existsAsFile() && contentsOf (written) == currentStateBlock(), c.written);
+        EXPECT_EQ (currentPreset(), c.written ? written.getFileNameWithoutExtension() : "Before");
+        if (! c.written)
+        {
+            EXPECT_EQ (contentsOf (target), oldPreset) << "a no writes nothing";
+        }
+    }
 }
 
 TEST_F (PresetSaving, savingOverAPresetLeavesOnlyTheNewBlock)
