@@ -43,6 +43,7 @@ public:
     juce::Value currentPresetValue;
 
 private:
+    void showCurrentPreset();
     void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity);
     std::optional<FolderIdentity> folderToEnter (const std::filesystem::path& entry) const;
     void loadSelectedPreset();

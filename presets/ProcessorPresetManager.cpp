@@ -25,6 +25,20 @@ ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processor,
     const auto defaultPreset = presetFolder.getChildFile ("Default" + presetExtension);
     if (! defaultPreset.existsAsFile())
         savePresetInternal (nullptr, defaultPreset);
+
+    // "Default" names this file, not a namesake in a sub-folder.
+    setCurrentPresetFile (defaultPreset);
+}
+
+juce::File ProcessorPresetManager::currentPresetFile() const
+{
+    return stateOfPresetFile == parameterTree.state ? presetFileOfState : juce::File();
+}
+
+void ProcessorPresetManager::setCurrentPresetFile (const juce::File& file)
+{
+    presetFileOfState = file;
+    stateOfPresetFile = parameterTree.state;
 }
 
 bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file)
@@ -71,7 +85,10 @@ bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
     }
 
     if (PresetFileIo::writeReplacing (file, block))
+    {
+        setCurrentPresetFile (file);
         return true;
+    }
 
     setPresetProperties (previousName, previousModified);
     return false;

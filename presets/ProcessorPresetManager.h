@@ -33,6 +33,15 @@ public:
         written. */
     bool savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
 
+    /** The preset file the current state was last loaded from or saved as;
+        none once the state has been replaced in another way (a host restored
+        one). Presets in different folders can share a name: this tells which
+        of them is current. */
+    juce::File currentPresetFile() const;
+
+    /** Notes that the current state was just loaded from or saved as `file`. */
+    void setCurrentPresetFile (const juce::File& file);
+
     juce::AudioProcessor& ownerProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
     const juce::Identifier presetModifiedId { "Preset_Has_Been_Modified" };
@@ -54,5 +63,10 @@ public:
     PresetReplaceQuestion askToReplace = askNativeWhetherToReplace;
 
 private:
+    // A restore replaces the state tree itself, so the file is kept together
+    // with the tree it belongs to.
+    juce::File presetFileOfState;
+    juce::ValueTree stateOfPresetFile;
+
     JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)
 };

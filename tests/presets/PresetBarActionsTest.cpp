@@ -24,8 +24,14 @@ protected:
         const std::pair<const char*, float> presets[] = { { "Bass/x", 0.1f }, { "A", 0.2f }, { "b", 0.3f }, { "c", 0.4f } };
         for (const auto& [path, drive] : presets)
             writeFile (juce::String (path) + ".rcp", stateBlockWith ("driveKnob", drive, juce::String (path).fromLastOccurrenceOf ("/", false, false)));
-        box = std::make_unique<PresetBox> (manager);
+        makeBox();
     }
+
+    /** A new box over the manager, as a new editor makes. */
+    void makeBox() { box = std::make_unique<PresetBox> (manager); }
+
+    /** The file of the item the box has selected, or none. */
+    juce::File selectedFile() const { return manager.presetFiles[box->getSelectedItemIndex()]; }
 
     /** Runs an action, then lets the box load what it selected. */
     void press (void (*action) (PresetBox&))
@@ -205,4 +211,47 @@ TEST_F (PresetBar, aCancelledSaveWritesNothingAndShowsTheMark)
     EXPECT_EQ (manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true), filesBefore);
     EXPECT_EQ (currentPreset(), "A");
     EXPECT_EQ (box->getText(), "A*");
+}
+
+TEST_F (PresetBar, savingUnderANameASubFolderAlsoHoldsKeepsTheSoundAndSelectsTheFileWritten)
+{
+    select ("A");
+    setRawValue ("driveKnob", 0.75f);
+    dialogAnswer = presetFile ("x.rcp"); // Bass/x.rcp holds drive 0.1
+
+    press (PresetBarActions::savePreset);
+
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.75f) << "the sound just saved stays";
+    EXPECT_EQ (selectedFile(), presetFile ("x.rcp"));
+    EXPECT_EQ (box->getText(), "x");
+    EXPECT_FALSE (isModified());
+}
+
+TEST_F (PresetBar, theBoxKeepsTheNamesakeThatWasLoadedAndARebuildLoadsNothing)
+{
+    const auto fromHost = stateBlockWith ("driveKnob", 0.9f, "x");
+    const auto topX = writeFile ("x.rcp", stateBlockWith ("driveKnob", 0.5f, "x"));
+    box->refreshMenu();
+    ASSERT_EQ (describe (*box->getRootMenu()), "Bass[x=1] A=2 b=3 c=4 x=5");
+    box->setSelectedItemIndex (4, juce::sendNotificationAsync); // the user picks the top-level x
+    deliverPendingMessages();
+    ASSERT_FLOAT_EQ (rawValue ("driveKnob"), 0.5f);
+
+    box->refreshMenu(); // as after a cancelled save
+    deliverPendingMessages();
+    EXPECT_EQ (selectedFile(), topX);
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.5f);
+
+    makeBox(); // the editor closed and opened again
+    deliverPendingMessages();
+    EXPECT_EQ (selectedFile(), topX);
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.5f);
+
+    // A state the host restores names its preset but not the file: the first
+    // item of that name is shown, and nothing is loaded.
+    processor->setStateInformation (fromHost.getData(), (int) fromHost.getSize());
+    box->refreshMenu();
+    deliverPendingMessages();
+    EXPECT_EQ (selectedFile(), presetFile ("Bass/x.rcp"));
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.9f);
 }
