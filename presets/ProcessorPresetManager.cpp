@@ -41,7 +41,8 @@ void ProcessorPresetManager::setCurrentPresetFile (const juce::File& file)
     stateOfPresetFile = parameterTree.state;
 }
 
-bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file)
+ProcessorPresetManager::SaveResult ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude,
+                                                                               juce::File file)
 {
     if (file == juce::File())
     {
@@ -50,7 +51,7 @@ bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
                              presetFolder.getNonexistentChildFile ("New Preset", presetExtension, true),
                              "*" + presetExtension });
         if (file == juce::File())
-            return false;
+            return {};
 
         // Some native dialogs return the typed name as it stands; a file
         // without the extension would never be listed. The dialog asked about
@@ -60,7 +61,7 @@ bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
         {
             file = file.getSiblingFile (file.getFileName() + presetExtension);
             if (file.existsAsFile() && ! askToReplace (file))
-                return false;
+                return { SaveResult::Outcome::cancelled, file, {} };
         }
     }
 
@@ -84,12 +85,13 @@ bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
         ownerProcessor.getStateInformation (block);
     }
 
-    if (PresetFileIo::writeReplacing (file, block))
+    const auto written = PresetFileIo::writeReplacing (file, block);
+    if (written.wasOk())
     {
         setCurrentPresetFile (file);
-        return true;
+        return { SaveResult::Outcome::saved, file, {} };
     }
 
     setPresetProperties (previousName, previousModified);
-    return false;
+    return { SaveResult::Outcome::failed, file, written.getErrorMessage() };
 }
