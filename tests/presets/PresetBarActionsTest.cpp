@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <map>
+#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -40,12 +41,18 @@ protected:
     /** The file of the item the box has selected, or none. */
     juce::File selectedFile() const { return manager.presetFiles[box->getSelectedItemIndex()]; }
 
-    /** Every file and folder below the preset folder, with each file's bytes. */
-    std::map<juce::String, juce::MemoryBlock> folderContents() const
+    /** Every file and folder below the preset folder, with each file's bytes
+        (as text: the framework's blocks cannot compare two empty ones). */
+    std::map<juce::String, std::string> folderContents() const
     {
-        std::map<juce::String, juce::MemoryBlock> contents;
+        std::map<juce::String, std::string> contents;
         for (const auto& file : manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-            contents[file.getRelativePathFrom (manager.presetFolder)] = contentsOf (file);
+        {
+            const auto bytes = contentsOf (file);
+            contents[file.getRelativePathFrom (manager.presetFolder)] =
+                file.isDirectory() ? std::string ("(folder)")
+                                   : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        }
         return contents;
     }
 
