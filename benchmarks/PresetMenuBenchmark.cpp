@@ -45,7 +45,6 @@ void refreshPresetMenuOf10000Presets (benchmark::State& state)
         box.refreshMenu();
 
     state.counters["presets"] = (double) processor->presetManager->presetFiles.size();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the rebuild's pending notification
 }
 BENCHMARK (refreshPresetMenuOf10000Presets)->Unit (benchmark::kMillisecond);
 
@@ -78,7 +77,6 @@ void refreshPresetMenuOfFolderChain (benchmark::State& state)
 
     state.counters["presets"] = (double) processor->presetManager->presetFiles.size();
     state.SetComplexityN (processor->presetManager->presetFiles.size());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 BENCHMARK (refreshPresetMenuOfFolderChain)
     ->Arg (4)->Arg (8)->Arg (16)->Arg (PresetBox::maximumFolderDepth)->Arg (2000)
@@ -96,4 +94,21 @@ void constructPresetManagerWithDefaultPresetPresent (benchmark::State& state)
     }
 }
 BENCHMARK (constructPresetManagerWithDefaultPresetPresent)->Unit (benchmark::kMicrosecond);
+
+// One save over an existing preset, as the save button makes it once the user
+// has chosen the file: the state block, the new file written and synced to
+// the disk, the rename and the folder synced. Wall time: a sync waits for the
+// disk, not the processor.
+void savePresetOverAnExistingPreset (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = std::make_unique<ZorudadadAudioProcessor>();
+    auto& manager = *processor->presetManager;
+    const auto preset = manager.presetFolder.getChildFile ("Saved Often.rcp");
+
+    for (auto _ : state)
+        if (! manager.savePresetInternal (nullptr, preset).wasSaved())
+            state.SkipWithError ("the save failed");
+}
+BENCHMARK (savePresetOverAnExistingPreset)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -44,14 +44,30 @@ PresetBox::~PresetBox()
 void PresetBox::refreshMenu()
 {
     presetManager.presetFiles.clearQuick();
-    clear (juce::sendNotificationAsync);
+    // No change notification: a rebuild only shows. Presets are loaded by the
+    // user's choice, previous and next, and states the host restores.
+    clear (juce::dontSendNotification);
     foldersLeftInScan = maximumFoldersPerScan;
     foldersBeingListed.clear();
     if (const auto root = FolderIdentity::of (PresetFileIo::pathOf (presetFolder)))
         populateMenu (*getRootMenu(), presetFolder, *root);
     nextItemId = 1;
 
-    setText (currentPresetValue.toString(), juce::dontSendNotification);
+    showCurrentPreset();
+}
+
+void PresetBox::showCurrentPreset()
+{
+    const auto name = currentPresetValue.toString();
+
+    // Presets in different folders can share a name: the file the state was
+    // loaded from or saved as is the one shown. Otherwise the first item of
+    // that name is, or the name alone when no item has it.
+    const auto index = presetManager.presetFiles.indexOf (presetManager.currentPresetFile());
+    if (index >= 0 && getItemText (index) == name)
+        setSelectedItemIndex (index, juce::dontSendNotification);
+    else
+        setText (name, juce::dontSendNotification);
 
     if ((bool) presetModifiedValue.getValue())
         setText (getItemText (getSelectedItemIndex()) + "*", juce::dontSendNotification);
@@ -82,6 +98,8 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
 
         if (name->endsWithIgnoreCase (presetExtension))
             presets.push_back ({ *name, file });
+        else if (PresetFileIo::isAbandonedTemporaryFile (*entry))
+            std::filesystem::remove (entry->path(), typeError); // what a save cut short left behind
         else if (! entry->is_directory (typeError))
             continue;
         else if (const auto subFolder = folderToEnter (entry->path()))
@@ -165,6 +183,11 @@ void PresetBox::loadSelectedPreset()
     if (! PresetFileIo::readWhole (file, data))
         return;
 
+    const auto stateBefore = presetManager.parameterTree.state;
     presetManager.ownerProcessor.setStateInformation (data.getData(), (int) data.getSize());
     updateValueRefs();
+
+    // A block the processor refuses leaves the state tree as it was.
+    if (presetManager.parameterTree.state != stateBefore)
+        presetManager.setCurrentPresetFile (file);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/FolderIdentity.h"
+#include "presets/PresetProblemReport.h"
 #include "presets/ProcessorPresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,7 +43,11 @@ public:
     juce::Value presetModifiedValue;
     juce::Value currentPresetValue;
 
+    /** How a failed save or delete from the preset bar is told to the user. */
+    PresetProblemReport reportProblem = showPresetProblemAsync;
+
 private:
+    void showCurrentPreset();
     void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity);
     std::optional<FolderIdentity> folderToEnter (const std::filesystem::path& entry) const;
     void loadSelectedPreset();

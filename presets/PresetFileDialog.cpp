@@ -17,3 +17,13 @@ juce::File showNativePresetFileDialog (const PresetFileDialogRequest& request)
 
     return {};
 }
+
+bool askNativeWhetherToReplace (const juce::File& existingFile)
+{
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
+                                               TRANS ("File already exists"),
+                                               TRANS ("There's already a file called: FLNM")
+                                                       .replace ("FLNM", existingFile.getFullPathName())
+                                                   + "\n\n" + TRANS ("Are you sure you want to overwrite it?"),
+                                               TRANS ("Overwrite"), TRANS ("Cancel"), nullptr, nullptr);
+}

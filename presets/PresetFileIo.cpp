@@ -3,8 +3,10 @@
 #include "processor/Utf8Validation.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace PresetFileIo
@@ -25,6 +27,16 @@ std::optional<juce::String> textOf (const std::filesystem::path& path)
 
 namespace
 {
+const std::string temporaryPrefix = ".scorvane-", temporarySuffix = ".tmp"; // and hexadecimal digits between
+constexpr size_t maximumRandomDigits = 16; // one 64-bit number in hexadecimal
+constexpr auto abandonedAfter = std::chrono::minutes (1);
+
+/** The system's description of an error number, as a sentence. */
+juce::Result failure (int errorNumber)
+{
+    return juce::Result::fail (std::generic_category().message (errorNumber) + ".");
+}
+
 /** A new file beside `target` that no other save, in this process or any
     other, can have opened: its name holds a random part and it is created
     only if nothing has that name yet. The name is hidden, does not end in the
@@ -36,7 +48,8 @@ int createTemporaryBeside (const juce::File& target, juce::File& temporary)
 
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        temporary = target.getSiblingFile (".scorvane-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
+        temporary = target.getSiblingFile (juce::String (temporaryPrefix) + juce::String::toHexString (random.nextInt64())
+                                           + juce::String (temporarySuffix));
 
         const int descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (descriptor >= 0 || errno != EEXIST)
@@ -46,9 +59,10 @@ int createTemporaryBeside (const juce::File& target, juce::File& temporary)
     return -1;
 }
 
-/** Writes the whole block; a full disk or a file size limit ends it with an
-    error, never with a short file reported as written. */
-bool writeWhole (int descriptor, const juce::MemoryBlock& block)
+/** Writes the whole block and waits until it is on the disk; a full disk or
+    a file size limit ends it with an error, never with a short file reported
+    as written. */
+juce::Result writeWholeToDisk (int descriptor, const juce::MemoryBlock& block)
 {
     const auto* data = static_cast<const char*> (block.getData());
     size_t written = 0;
@@ -58,37 +72,96 @@ bool writeWhole (int descriptor, const juce::MemoryBlock& block)
         const auto result = ::write (descriptor, data + written, block.getSize() - written);
         if (result < 0 && errno == EINTR)
             continue;
-        if (result <= 0)
-            return false;
+        if (result < 0)
+            return failure (errno);
+        if (result == 0)
+            return failure (ENOSPC);
         written += (size_t) result;
     }
 
-    return true;
+    return ::fsync (descriptor) == 0 ? juce::Result::ok() : failure (errno);
+}
+
+/** Waits until the folder's entries are on the disk: a file renamed into it
+    is only there for good once they are. */
+void syncFolder (const juce::File& folder)
+{
+    const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync (descriptor);
+    ::close (descriptor);
+}
+
+bool hasTemporaryName (const std::string& name)
+{
+    if (name.size() <= temporaryPrefix.size() + temporarySuffix.size()
+        || name.compare (0, temporaryPrefix.size(), temporaryPrefix) != 0
+        || name.compare (name.size() - temporarySuffix.size(), temporarySuffix.size(), temporarySuffix) != 0)
+        return false;
+
+    const auto digits = name.substr (temporaryPrefix.size(), name.size() - temporaryPrefix.size() - temporarySuffix.size());
+    return digits.size() <= maximumRandomDigits
+           && digits.find_first_not_of ("0123456789abcdef") == std::string::npos;
 }
 } // namespace
 
-bool writeReplacing (const juce::File& target, const juce::MemoryBlock& block)
+juce::Result writeReplacing (const juce::File& target, const juce::MemoryBlock& block)
 {
-    if (block.isEmpty() || target.isDirectory() || ! target.getParentDirectory().isDirectory())
-        return false;
+    if (block.isEmpty())
+        return juce::Result::fail ("There is nothing to write.");
+    if (target.isDirectory())
+        return juce::Result::fail ("A folder of that name is in the way.");
 
     juce::File temporary;
     const int descriptor = createTemporaryBeside (target, temporary);
     if (descriptor < 0)
-        return false;
+        return failure (errno);
 
-    const bool written = writeWhole (descriptor, block);
-    const bool closed = ::close (descriptor) == 0;
+    auto result = writeWholeToDisk (descriptor, block);
+    if (::close (descriptor) != 0 && result.wasOk())
+        result = failure (errno);
 
     // rename() swaps the file in one step: a reader, or a save running at the
     // same time, sees the old file or the new one whole, and the last save wins.
-    const bool saved = written && closed
-                       && std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    if (result.wasOk() && std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        result = failure (errno);
 
-    if (! saved)
+    if (result.failed())
+    {
         temporary.deleteFile();
+        return result;
+    }
 
-    return saved;
+    // The file has been replaced by now, so the save is reported as done even
+    // if this last sync fails: nothing is as it was before the save.
+    syncFolder (target.getParentDirectory());
+    return result;
+}
+
+bool isAbandonedTemporaryFile (const std::filesystem::directory_entry& entry)
+{
+    if (! hasTemporaryName (entry.path().filename().native()))
+        return false;
+
+    // The entry itself: a link is not ours, whatever it leads to.
+    std::error_code error;
+    const auto status = entry.symlink_status (error);
+    if (error || ! std::filesystem::is_regular_file (status))
+        return false;
+
+    const auto lastWritten = entry.last_write_time (error);
+    return ! error && std::filesystem::file_time_type::clock::now() - lastWritten > abandonedAfter;
+}
+
+juce::Result moveToTrashOrDelete (const juce::File& file)
+{
+    if (file.moveToTrash() && ! file.existsAsFile())
+        return juce::Result::ok();
+
+    std::error_code error;
+    std::filesystem::remove (pathOf (file), error);
+    return error ? juce::Result::fail (error.message() + ".") : juce::Result::ok();
 }
 
 bool isRegularFile (const juce::File& file)

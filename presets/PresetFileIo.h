@@ -15,10 +15,23 @@ inline constexpr juce::int64 maximumPresetFileSize = 1 << 20;
 /** Writes the whole block to a new hidden file beside `target`, created for
     this save alone, and only then moves it over `target` in one step. Saves
     of one preset running at the same time (two instances, two processes) each
-    succeed, and the last one leaves its file whole. On any failure (empty
-    block, a folder in the way, a full disk) `target` is left exactly as it
-    was, nothing is left beside it and false is returned. POSIX. */
-bool writeReplacing (const juce::File& target, const juce::MemoryBlock& block);
+    succeed, and the last one leaves its file whole. A save that succeeds has
+    reached the disk, the folder's entry included, and survives a power cut.
+    On any failure (empty block, a folder in the way, a full disk) `target`
+    is left exactly as it was, nothing is left beside it, and the result says
+    what failed in the system's words. POSIX. */
+juce::Result writeReplacing (const juce::File& target, const juce::MemoryBlock& block);
+
+/** True for a temporary file that a save of this plug-in left behind when it
+    was cut short (a crash, a power cut): named as those files are, a regular
+    file, and last written more than a minute ago, so that no save still
+    running can own it. Links, folders and every other name are never ours. */
+bool isAbandonedTemporaryFile (const std::filesystem::directory_entry& entry);
+
+/** Moves the file to the user's trash where the framework knows one, so that
+    it can be brought back; otherwise deletes it. The result says why the
+    file could not be removed. */
+juce::Result moveToTrashOrDelete (const juce::File& file);
 
 /** Reads a regular file of at most maximumPresetFileSize bytes whole into
     `block`. False (and `block` empty) for anything else: a folder, a device

@@ -94,3 +94,34 @@ juce::PopupMenu::Options PresetLookAndFeel::getOptionsForComboBoxPopupMenu (juce
         .withMinimumWidth (800)
         .withTargetScreenArea ({ boxOnScreen.getX() + 50, boxOnScreen.getY(), 500, boxOnScreen.getHeight() });
 }
+
+void PresetLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    drawOneLineInLabel (g, label.getText(), label);
+}
+
+void PresetLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    g.setColour (findColour (juce::ComboBox::textColourId).withMultipliedAlpha (0.5f));
+    drawOneLineInLabel (g, box.getTextWhenNothingSelected(), label);
+}
+
+void PresetLookAndFeel::drawOneLineInLabel (juce::Graphics& g, const juce::String& text, juce::Label& label)
+{
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setFont (fontToFit (text, getLabelFont (label), (float) area.getWidth()));
+    g.drawText (text, area, label.getJustificationType(), true);
+}
+
+juce::Font PresetLookAndFeel::fontToFit (const juce::String& text, juce::Font font, float width)
+{
+    const auto neededWidth = font.getStringWidthFloat (text);
+    if (neededWidth <= width)
+        return font;
+
+    // A text's width grows with its height. A hair smaller than exact, so
+    // that rounding never cuts a name that fits.
+    font.setHeight (juce::jmax (minimumComboBoxFontHeight, font.getHeight() * width / neededWidth * 0.99f));
+    return font;
+}

@@ -25,9 +25,24 @@ ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processor,
     const auto defaultPreset = presetFolder.getChildFile ("Default" + presetExtension);
     if (! defaultPreset.existsAsFile())
         savePresetInternal (nullptr, defaultPreset);
+
+    // "Default" names this file, not a namesake in a sub-folder.
+    setCurrentPresetFile (defaultPreset);
 }
 
-bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file)
+juce::File ProcessorPresetManager::currentPresetFile() const
+{
+    return stateOfPresetFile == parameterTree.state ? presetFileOfState : juce::File();
+}
+
+void ProcessorPresetManager::setCurrentPresetFile (const juce::File& file)
+{
+    presetFileOfState = file;
+    stateOfPresetFile = parameterTree.state;
+}
+
+ProcessorPresetManager::SaveResult ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude,
+                                                                               juce::File file)
 {
     if (file == juce::File())
     {
@@ -36,12 +51,18 @@ bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
                              presetFolder.getNonexistentChildFile ("New Preset", presetExtension, true),
                              "*" + presetExtension });
         if (file == juce::File())
-            return false;
+            return {};
 
         // Some native dialogs return the typed name as it stands; a file
-        // without the extension would never be listed.
+        // without the extension would never be listed. The dialog asked about
+        // replacing the name as typed, so the preset it would replace is asked
+        // about here.
         if (! file.hasFileExtension (presetExtension))
+        {
             file = file.getSiblingFile (file.getFileName() + presetExtension);
+            if (file.existsAsFile() && ! askToReplace (file))
+                return { SaveResult::Outcome::cancelled, file, {} };
+        }
     }
 
     auto& state = parameterTree.state;
@@ -64,9 +85,13 @@ bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
         ownerProcessor.getStateInformation (block);
     }
 
-    if (PresetFileIo::writeReplacing (file, block))
-        return true;
+    const auto written = PresetFileIo::writeReplacing (file, block);
+    if (written.wasOk())
+    {
+        setCurrentPresetFile (file);
+        return { SaveResult::Outcome::saved, file, {} };
+    }
 
     setPresetProperties (previousName, previousModified);
-    return false;
+    return { SaveResult::Outcome::failed, file, written.getErrorMessage() };
 }

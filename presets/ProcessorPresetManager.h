@@ -24,13 +24,39 @@ public:
     ProcessorPresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
                             const juce::File& folder);
 
+    /** What a save did, and with which file. */
+    struct SaveResult
+    {
+        enum class Outcome
+        {
+            saved,
+            cancelled,
+            failed
+        };
+
+        Outcome outcome = Outcome::cancelled;
+        juce::File file;      // the file written, or the one that could not be
+        juce::String problem; // why it could not, in the system's words
+
+        bool wasSaved() const noexcept { return outcome == Outcome::saved; }
+    };
+
     /** Saves the current state as `file`; asks the user for a file when `file`
         is empty. The two preset properties take the file's name and false, and
         `listenerToExclude` is not told of that. Nothing changes on a cancelled
-        dialog, and on a failed write the old file stays as it was and the two
-        properties go back to their values before the save. Returns whether the
-        file was written. */
-    bool savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
+        dialog or when the user will not replace an existing preset, and on a
+        failed write the old file stays as it was and the two properties go
+        back to their values before the save. */
+    SaveResult savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
+
+    /** The preset file the current state was last loaded from or saved as;
+        none once the state has been replaced in another way (a host restored
+        one). Presets in different folders can share a name: this tells which
+        of them is current. */
+    juce::File currentPresetFile() const;
+
+    /** Notes that the current state was just loaded from or saved as `file`. */
+    void setCurrentPresetFile (const juce::File& file);
 
     juce::AudioProcessor& ownerProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
@@ -49,6 +75,14 @@ public:
     /** How the manager and the preset box ask the user for a file. */
     PresetFileDialog chooseFile = showNativePresetFileDialog;
 
+    /** How the manager asks before replacing a preset the dialog did not ask about. */
+    PresetReplaceQuestion askToReplace = askNativeWhetherToReplace;
+
 private:
+    // A restore replaces the state tree itself, so the file is kept together
+    // with the tree it belongs to.
+    juce::File presetFileOfState;
+    juce::ValueTree stateOfPresetFile;
+
     JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)
 };

@@ -1,6 +1,8 @@
 // Renders the UI previews in docs/ui/: a contact sheet of every embedded image
 // at 1:1, and the panel with the controls drawing themselves, once at the
-// parameters' defaults and once in use.
+// parameters' defaults and once in use. Also docs/preset-long-name-*.png: the
+// editor itself, just after saving a preset under a long name, in the first
+// window (463 x 600) and at full size.
 //
 //   scorvane_render_previews <repository root>
 
@@ -12,6 +14,8 @@
 #include "controls/MeterComponent.h"
 #include "controls/Retrotogglebutton.h"
 #include "controls/ZizevIzorozuSimpleButton.h"
+#include "editor/PluginEditor.h"
+#include "presets/PresetBarActions.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 #include "tests/TemporaryHome.h"
@@ -197,6 +201,20 @@ juce::Image inUsePreview (ZorudadadAudioProcessor& processor)
     return render (panel);
 }
 
+/** The editor at `width`, just after a save under a name too long for the box. */
+juce::Image editorWithLongPresetName (ZorudadadAudioProcessor& processor, int width)
+{
+    auto& manager = *processor.presetManager;
+    manager.chooseFile = [&manager] (const PresetFileDialogRequest&)
+    { return manager.presetFolder.getChildFile ("Warm Bus Glue for the Drum Room Overheads and Toms.rcp"); };
+
+    ZorudadadAudioProcessorEditor editor (processor);
+    PresetBarActions::savePreset (editor.presetBox);
+    editor.setSize (width, width * ZorudadadAudioProcessorEditor::designHeight / ZorudadadAudioProcessorEditor::designWidth);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    return render (editor);
+}
+
 /** One strip on the contact sheet: its name and the frames shown. */
 struct SheetEntry
 {
@@ -326,5 +344,13 @@ int main (int argc, char** argv)
         ok = write (render (panel), folder.getChildFile ("editor-defaults.png")) && ok;
     }
     ok = write (inUsePreview (*processor), folder.getChildFile ("editor-in-use.png")) && ok;
+
+    for (const int width : { 463, 926 })
+    {
+        const auto picture = editorWithLongPresetName (*processor, width);
+        ok = write (picture, root.getChildFile ("docs/preset-long-name-" + juce::String (picture.getWidth()) + "x"
+                                                + juce::String (picture.getHeight()) + ".png"))
+             && ok;
+    }
     return ok ? 0 : 1;
 }

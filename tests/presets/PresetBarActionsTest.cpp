@@ -1,10 +1,12 @@
 #include "PresetTestFixture.h"
+#include "ScopedFileSizeLimit.h"
 
 #include "presets/PresetBarActions.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <map>
+#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -24,7 +26,34 @@ protected:
         const std::pair<const char*, float> presets[] = { { "Bass/x", 0.1f }, { "A", 0.2f }, { "b", 0.3f }, { "c", 0.4f } };
         for (const auto& [path, drive] : presets)
             writeFile (juce::String (path) + ".rcp", stateBlockWith ("driveKnob", drive, juce::String (path).fromLastOccurrenceOf ("/", false, false)));
+        makeBox();
+    }
+
+    /** A new box over the manager, as a new editor makes; its problems are kept here. */
+    void makeBox()
+    {
         box = std::make_unique<PresetBox> (manager);
+        box->reportProblem = [this] (const PresetProblem& problem) { problems.push_back (problem); };
+    }
+
+    std::vector<PresetProblem> problems;
+
+    /** The file of the item the box has selected, or none. */
+    juce::File selectedFile() const { return manager.presetFiles[box->getSelectedItemIndex()]; }
+
+    /** Every file and folder below the preset folder, with each file's bytes
+        (as text: the framework's blocks cannot compare two empty ones). */
+    std::map<juce::String, std::string> folderContents() const
+    {
+        std::map<juce::String, std::string> contents;
+        for (const auto& file : manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+        {
+            const auto bytes = contentsOf (file);
+            contents[file.getRelativePathFrom (manager.presetFolder)] =
+                file.isDirectory() ? std::string ("(folder)")
+                                   : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        }
+        return contents;
     }
 
     /** Runs an action, then lets the box load what it selected. */
@@ -148,6 +177,7 @@ TEST_F (PresetBar, deleteWithNothingSelectedOrTheFileGoneDoesNothing)
 
 TEST_F (PresetBar, aFileTheSystemKeepsIsNotShownAsDeleted)
 {
+    home.getFolder().getChildFile (".local/share/Trash/files").createDirectory(); // it cannot go there either
     select ("b");
     const auto kept = presetFile ("b.rcp");
     if (! setImmutable (kept, true))
@@ -156,6 +186,9 @@ TEST_F (PresetBar, aFileTheSystemKeepsIsNotShownAsDeleted)
     press (PresetBarActions::deleteSelectedPreset);
     setImmutable (kept, false);
 
+    ASSERT_EQ (problems.size(), 1u);
+    EXPECT_TRUE (problems[0].message.contains (kept.getFullPathName())) << problems[0].message;
+    EXPECT_TRUE (problems[0].message.contains ("could not be deleted")) << problems[0].message;
     EXPECT_TRUE (kept.existsAsFile());
     EXPECT_EQ (currentPreset(), "b");
     EXPECT_EQ (box->getText(), "b");
@@ -205,4 +238,173 @@ TEST_F (PresetBar, aCancelledSaveWritesNothingAndShowsTheMark)
     EXPECT_EQ (manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true), filesBefore);
     EXPECT_EQ (currentPreset(), "A");
     EXPECT_EQ (box->getText(), "A*");
+}
+
+TEST_F (PresetBar, savingUnderANameASubFolderAlsoHoldsKeepsTheSoundAndSelectsTheFileWritten)
+{
+    select ("A");
+    setRawValue ("driveKnob", 0.75f);
+    dialogAnswer = presetFile ("x.rcp"); // Bass/x.rcp holds drive 0.1
+
+    press (PresetBarActions::savePreset);
+
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.75f) << "the sound just saved stays";
+    EXPECT_EQ (selectedFile(), presetFile ("x.rcp"));
+    EXPECT_EQ (box->getText(), "x");
+    EXPECT_FALSE (isModified());
+}
+
+TEST_F (PresetBar, theBoxKeepsTheNamesakeThatWasLoadedAndARebuildLoadsNothing)
+{
+    const auto fromHost = stateBlockWith ("driveKnob", 0.9f, "x");
+    const auto topX = writeFile ("x.rcp", stateBlockWith ("driveKnob", 0.5f, "x"));
+    box->refreshMenu();
+    ASSERT_EQ (describe (*box->getRootMenu()), "Bass[x=1] A=2 b=3 c=4 x=5");
+    box->setSelectedItemIndex (4, juce::sendNotificationAsync); // the user picks the top-level x
+    deliverPendingMessages();
+    ASSERT_FLOAT_EQ (rawValue ("driveKnob"), 0.5f);
+
+    box->refreshMenu(); // as after a cancelled save
+    deliverPendingMessages();
+    EXPECT_EQ (selectedFile(), topX);
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.5f);
+
+    makeBox(); // the editor closed and opened again
+    deliverPendingMessages();
+    EXPECT_EQ (selectedFile(), topX);
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.5f);
+
+    // A state the host restores names its preset but not the file: the first
+    // item of that name is shown, and nothing is loaded.
+    processor->setStateInformation (fromHost.getData(), (int) fromHost.getSize());
+    box->refreshMenu();
+    deliverPendingMessages();
+    EXPECT_EQ (selectedFile(), presetFile ("Bass/x.rcp"));
+    EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 0.9f);
+}
+
+TEST_F (PresetBar, namesAsLongAsTheSystemAllowsAreSavedListedAndSelected)
+{
+    const auto accented = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 125) + "x";
+    ASSERT_EQ (accented.getNumBytesAsUTF8(), 251u);
+    const juce::String typedNames[] = {
+        juce::String::repeatedString ("m", 240),
+        juce::String::repeatedString ("n", 251),
+        juce::String::repeatedString ("e", 251) + ".rcp",
+        accented,
+    };
+
+    for (const auto& typed : typedNames)
+    {
+        SCOPED_TRACE (typed.getNumBytesAsUTF8());
+        dialogAnswer = presetFile (typed);
+        const auto written = dialogAnswer.withFileExtension (".rcp");
+
+        press (PresetBarActions::savePreset);
+
+        EXPECT_EQ (contentsOf (written), currentStateBlock());
+        EXPECT_EQ (selectedFile(), written);
+        EXPECT_EQ (box->getText(), written.getFileNameWithoutExtension());
+        EXPECT_TRUE (problems.empty());
+    }
+    EXPECT_EQ (manager.presetFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4 + 4)
+        << "Bass, A, b, c and the new presets: no temporary file left";
+}
+
+TEST_F (PresetBar, aFailedSaveTellsTheUserWhatFailedAndChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> answer;
+        const char* reason;
+        bool limitFileSize = false;
+    };
+    const Case cases[] = {
+        { "a folder where the file should be",
+          [this]
+          {
+              presetFile ("Busy.rcp").createDirectory();
+              return presetFile ("Busy.rcp");
+          },
+          "folder" },
+        { "a path through a regular file", [this] { return writeFile ("Plain").getChildFile ("Inside.rcp"); },
+          "Not a directory" },
+        { "a full disk, over an existing preset", [this] { return presetFile ("b.rcp"); }, "File too large", true },
+        { "a name one byte too long once the extension is added",
+          [this] { return presetFile (juce::String::repeatedString ("n", 252)); }, "File name too long" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        select ("A");
+        setRawValue ("driveKnob", 1.25f);
+        flushParametersToState();
+        dialogAnswer = c.answer();
+        const auto target = dialogAnswer.withFileExtension (".rcp");
+        const auto filesBefore = folderContents();
+        problems.clear();
+
+        {
+            std::optional<ScopedFileSizeLimit> fullDisk;
+            if (c.limitFileSize)
+                fullDisk.emplace (64);
+            PresetBarActions::savePreset (*box);
+        }
+        deliverPendingMessages();
+
+        ASSERT_EQ (problems.size(), 1u);
+        EXPECT_TRUE (problems[0].message.contains (target.getFullPathName())) << problems[0].message;
+        EXPECT_TRUE (problems[0].message.contains ("could not be saved")) << problems[0].message;
+        EXPECT_TRUE (problems[0].message.contains (c.reason)) << problems[0].message;
+        EXPECT_EQ (folderContents(), filesBefore);
+        EXPECT_EQ (currentPreset(), "A");
+        EXPECT_TRUE (isModified());
+        EXPECT_EQ (box->getText(), "A*");
+        EXPECT_FLOAT_EQ (rawValue ("driveKnob"), 1.25f);
+    }
+}
+
+TEST_F (PresetBar, deletedPresetsGoToTheTrashWhereThereIsOne)
+{
+    struct Case
+    {
+        const char* what;
+        const char* trash; // under the home folder; none: the file is deleted
+    };
+    const Case cases[] = {
+        { "the shared trash", ".local/share/Trash/files" },
+        { "a trash folder in the home folder", ".Trash" },
+        { "no trash", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const TemporaryHome otherHome;
+        const auto trash = c.trash != nullptr ? otherHome.getFolder().getChildFile (c.trash) : juce::File();
+        if (c.trash != nullptr)
+        {
+            ASSERT_TRUE (trash.createDirectory());
+        }
+        const auto bytes = contentsOf (writeFile ("b.rcp", stateBlockWith ("driveKnob", 0.3f, "b")));
+        box->refreshMenu();
+        select ("b");
+
+        press (PresetBarActions::deleteSelectedPreset);
+
+        EXPECT_FALSE (presetFile ("b.rcp").exists());
+        EXPECT_EQ (describe (*box->getRootMenu()), "Bass[x=1] A=2 c=3");
+        EXPECT_EQ (currentPreset(), "");
+        EXPECT_TRUE (problems.empty());
+        if (c.trash != nullptr)
+        {
+            EXPECT_EQ (contentsOf (trash.getChildFile ("b.rcp")), bytes);
+        }
+        else
+        {
+            EXPECT_TRUE (otherHome.getFolder().findChildFiles (juce::File::findFiles, true).isEmpty());
+        }
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "presets/PresetFileIo.h"
 
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -208,6 +209,52 @@ TEST_F (PresetMenu, leavesOutEveryNameThatIsNotValidUtf8)
 
     EXPECT_EQ (describe (*box.getRootMenu()), "Linked[inside=1] Kept=2");
     EXPECT_EQ (listedFiles(), "Linked/inside.rcp, Kept.rcp");
+}
+
+TEST_F (PresetMenu, removesOnlyTheTemporaryFilesOfSavesThatEndedLongAgo)
+{
+    const auto root = useEmptyPresetFolder();
+    const auto makeOld = [] (const juce::File& entry, int seconds)
+    {
+        // The entry itself, not what a link leads to.
+        const timespec times[2] = { { ::time (nullptr) - seconds, 0 }, { ::time (nullptr) - seconds, 0 } };
+        ASSERT_EQ (::utimensat (AT_FDCWD, entry.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    const auto makeFile = [&] (const juce::String& path, int secondsOld)
+    {
+        const auto file = writeFile (path);
+        makeOld (file, secondsOld);
+        return file;
+    };
+
+    const juce::File abandoned[] = { makeFile (".scorvane-0123456789abcdef.tmp", 120),
+                                     makeFile ("Bass/.scorvane-7f.tmp", 3600) };
+    const juce::File kept[] = {
+        makeFile (".scorvane-89ab.tmp", 5), // a save still running
+        makeFile (".scorvane-89ab.tmpx", 120), // not our naming, however close
+        makeFile (".scorvane-notHex.tmp", 120),
+        makeFile (".scorvane-ABCD.tmp", 120),
+        makeFile (".scorvane-.tmp", 120),
+        makeFile (".scorvane-0123456789abcdef0.tmp", 120),
+        makeFile ("scorvane-12ab.tmp", 120),
+        makeFile ("Bass/x.rcp", 120),
+    };
+    const auto folder = root.getChildFile (".scorvane-34cd.tmp");
+    folder.createDirectory();
+    makeOld (folder, 120);
+    const auto link = root.getChildFile (".scorvane-56ef.tmp");
+    makeLink (link, kept[1]);
+    makeOld (link, 120);
+
+    PresetBox box (manager);
+
+    for (const auto& file : abandoned)
+        EXPECT_FALSE (file.exists()) << file.getFullPathName();
+    for (const auto& file : kept)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (listedFiles(), "Bass/x.rcp");
 }
 
 TEST_F (PresetLoading, pickingAnItemLoadsItsFileAndKeepsTheLoadFromMarkingItModified)

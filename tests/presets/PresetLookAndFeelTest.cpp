@@ -128,3 +128,102 @@ TEST (PresetLookAndFeel, theBoxIsSeeThroughWithItsTextInTheDisplayFont)
 
     box.setLookAndFeel (nullptr);
 }
+
+namespace
+{
+/** Where a text drawn in a box lies: the rows and columns with ink, and the
+    highest ink among its last few columns (an ellipsis is low). */
+struct InkExtent
+{
+    int top = -1, bottom = -1, left = -1, right = -1;
+    int topOfLastColumns = -1;
+
+    int height() const { return bottom - top + 1; }
+};
+
+/** The preset box at its size in design units, showing `text`, drawn over blue. */
+InkExtent inkOfBoxShowing (PresetLookAndFeel& skin, const juce::String& text)
+{
+    juce::ComboBox box;
+    box.setLookAndFeel (&skin);
+    box.setTextWhenNothingSelected ("No Preset Selected");
+    box.setBounds (0, 0, 350, 120);
+    box.setText (text, juce::dontSendNotification);
+
+    juce::Image image (juce::Image::ARGB, 350, 120, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (background);
+        box.paintEntireComponent (g, false);
+    }
+    box.setLookAndFeel (nullptr);
+
+    // Left of the framework's arrow, which lies in the box's last 30 units.
+    const int textRight = 350 - 30;
+    // The text is white (half as bright with nothing selected); the background has no red.
+    const auto isInk = [&] (int x, int y) { return image.getPixelAt (x, y).getRed() > 90; };
+
+    InkExtent ink;
+    for (int x = 0; x < textRight; ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (isInk (x, y))
+            {
+                ink.top = ink.top < 0 ? y : std::min (ink.top, y);
+                ink.bottom = std::max (ink.bottom, y);
+                ink.left = ink.left < 0 ? x : ink.left;
+                ink.right = x;
+            }
+
+    for (int x = std::max (0, ink.right - 4); x <= ink.right; ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (isInk (x, y) && (ink.topOfLastColumns < 0 || y < ink.topOfLastColumns))
+                ink.topOfLastColumns = y;
+
+    return ink;
+}
+} // namespace
+
+TEST (PresetLookAndFeel, aNameShowsOnOneLineInsideTheBoxShrunkToAReadableSizeThenCutWithAnEllipsis)
+{
+    PresetLookAndFeel skin;
+    juce::ComboBox sizing;
+    const auto fullSize = skin.getComboBoxFont (sizing);
+    const auto textWidth = 350.0f - 30.0f - 2.0f * 5.0f; // the label, less its border
+    const auto minimumHeight = PresetLookAndFeel::minimumComboBoxFontHeight;
+    ASSERT_GE (minimumHeight, 20.0f) << "readable in the first, half-size window";
+    ASSERT_LT (minimumHeight, fullSize.getHeight());
+
+    // Capitals alone: the ink's height is the capital height of the size drawn.
+    const auto capitalHeight = inkOfBoxShowing (skin, "WARM BUS").height();
+    const auto smallestCapitalHeight = capitalHeight * minimumHeight / fullSize.getHeight();
+
+    const juce::String shrunk = "WARM BUS GLUE FOR DRUMS";
+    const juce::String cut = "WARM BUS GLUE FOR THE DRUM ROOM OVERHEADS AND TOMS";
+    auto atMinimum = fullSize;
+    atMinimum.setHeight (minimumHeight);
+    ASSERT_GT (fullSize.getStringWidthFloat (shrunk), textWidth);
+    ASSERT_LT (atMinimum.getStringWidthFloat (shrunk), textWidth);
+    ASSERT_GT (atMinimum.getStringWidthFloat (cut), textWidth);
+
+    const auto shrunkInk = inkOfBoxShowing (skin, shrunk);
+    EXPECT_LT (shrunkInk.height(), capitalHeight - 1) << "smaller than the full size";
+    EXPECT_GE (shrunkInk.height(), smallestCapitalHeight - 1) << "one line, no smaller than the minimum";
+    EXPECT_LE (shrunkInk.topOfLastColumns, shrunkInk.top + 1) << "the whole name, no ellipsis";
+
+    const auto cutInk = inkOfBoxShowing (skin, cut);
+    EXPECT_NEAR (cutInk.height(), smallestCapitalHeight, 1.5f) << "one line at the minimum size";
+    EXPECT_GT (cutInk.topOfLastColumns, cutInk.top + cutInk.height() / 2) << "it ends in an ellipsis";
+
+    // Nothing selected: the framework's text, on one line too.
+    const auto placeholderInk = inkOfBoxShowing (skin, {});
+    EXPECT_GT (placeholderInk.height(), 0);
+    EXPECT_LE (placeholderInk.height(), (int) fullSize.getHeight());
+
+    for (const auto& ink : { shrunkInk, cutInk, placeholderInk })
+    {
+        EXPECT_GE (ink.left, 1);
+        EXPECT_LT (ink.right, 350 - 30) << "inside the field, clear of the arrow";
+        EXPECT_GT (ink.top, 60 - (int) fullSize.getHeight() / 2 - 2) << "centred in the box";
+        EXPECT_LT (ink.bottom, 60 + (int) fullSize.getHeight() / 2 + 2);
+    }
+}

@@ -13,6 +13,13 @@
 #include <memory>
 #include <vector>
 
+inline juce::MemoryBlock contentsOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
 class PresetTest : public testing::Test
 {
 protected:
@@ -25,12 +32,21 @@ protected:
     std::vector<PresetFileDialogRequest> dialogRequests;
     juce::File dialogAnswer;
 
+    /** The files the user was asked about replacing, and the answer given. */
+    std::vector<juce::File> replaceQuestions;
+    bool replaceAnswer = true;
+
     void SetUp() override
     {
         manager.chooseFile = [this] (const PresetFileDialogRequest& request)
         {
             dialogRequests.push_back (request);
             return dialogAnswer;
+        };
+        manager.askToReplace = [this] (const juce::File& existingFile)
+        {
+            replaceQuestions.push_back (existingFile);
+            return replaceAnswer;
         };
     }
 

@@ -1,52 +1,20 @@
 #include "PresetTestFixture.h"
+#include "ScopedFileSizeLimit.h"
 
 #include "presets/PresetFileIo.h"
 
 #include <atomic>
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sys/resource.h>
 #include <thread>
 
 namespace
 {
-juce::MemoryBlock contentsOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 juce::ValueTree treeOf (const juce::MemoryBlock& block)
 {
     return juce::ValueTree::readFromData (block.getData(), block.getSize());
 }
-
-/** Lets no file of this process grow beyond a few bytes, as a full disk does. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
 
 using ManagerConstruction = PresetTest;
 using PresetSaving = PresetTest;
@@ -120,7 +88,7 @@ TEST_F (PresetSaving, aNewNameChosenInTheDialogIsWrittenWithThatNameAndNotModifi
     state().setProperty (manager.presetModifiedId, true, nullptr);
     dialogAnswer = manager.presetFolder.getChildFile ("Crunch.rcp");
 
-    EXPECT_TRUE (manager.savePresetInternal (nullptr, {}));
+    EXPECT_TRUE (manager.savePresetInternal (nullptr, {}).wasSaved());
 
     ASSERT_EQ (dialogRequests.size(), 1u);
     EXPECT_EQ (dialogRequests[0].mode, PresetFileDialogRequest::Mode::save);
@@ -157,11 +125,53 @@ TEST_F (PresetSaving, aNameTypedWithoutTheExtensionGetsIt)
     EXPECT_EQ (currentPreset(), "Warm.Bus");
 }
 
+TEST_F (PresetSaving, theUserIsAskedAboutThePresetThatWouldBeReplacedNotTheNameTyped)
+{
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        bool answer;
+        bool asked;
+        bool written;
+    };
+    const Case cases[] = {
+        { "an existing preset typed without the extension, kept", "Warm Bus", false, true, false },
+        { "an existing preset typed without the extension, replaced", "Warm Bus", true, true, true },
+        { "typed with the extension: the dialog asked about it", "Warm Bus.rcp", false, false, true },
+        { "a new name", "Fresh", false, false, true },
+    };
+
+    const auto oldPreset = stateBlockWith ("driveKnob", 0.2f, "Warm Bus");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto target = writeFile ("Warm Bus.rcp", oldPreset);
+        presetFile ("Fresh.rcp").deleteFile();
+        state().setProperty (manager.currentPresetId, "Before", nullptr);
+        setRawValue ("driveKnob", 1.5f);
+        replaceQuestions.clear();
+        replaceAnswer = c.answer;
+        dialogAnswer = presetFile (c.typed);
+        const auto written = dialogAnswer.withFileExtension (".rcp");
+
+        manager.savePresetInternal (nullptr, {});
+
+        EXPECT_EQ (replaceQuestions, c.asked ? std::vector { target } : std::vector<juce::File>());
+        EXPECT_EQ (written.existsAsFile() && contentsOf (written) == currentStateBlock(), c.written);
+        EXPECT_EQ (currentPreset(), c.written ? written.getFileNameWithoutExtension() : "Before");
+        if (! c.written)
+        {
+            EXPECT_EQ (contentsOf (target), oldPreset) << "a no writes nothing";
+        }
+    }
+}
+
 TEST_F (PresetSaving, savingOverAPresetLeavesOnlyTheNewBlock)
 {
     const auto target = writeFile ("Over.rcp", juce::String::repeatedString ("old", 10000));
 
-    EXPECT_TRUE (manager.savePresetInternal (nullptr, target));
+    EXPECT_TRUE (manager.savePresetInternal (nullptr, target).wasSaved());
 
     EXPECT_EQ (contentsOf (target), currentStateBlock());
     EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2)
@@ -174,7 +184,7 @@ TEST_F (PresetSaving, aCancelledDialogChangesNothing)
     state().setProperty (manager.presetModifiedId, true, nullptr);
     const auto filesBefore = manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true);
 
-    EXPECT_FALSE (manager.savePresetInternal (nullptr, {}));
+    EXPECT_EQ (manager.savePresetInternal (nullptr, {}).outcome, ProcessorPresetManager::SaveResult::Outcome::cancelled);
 
     EXPECT_EQ (dialogRequests.size(), 1u);
     EXPECT_EQ (currentPreset(), "Mine");
@@ -218,7 +228,7 @@ TEST_F (PresetSaving, aFailedWriteKeepsTheOldFileAndThePropertiesAsTheyWere)
             std::optional<ScopedFileSizeLimit> fullDisk;
             if (c.limitFileSize)
                 fullDisk.emplace (64);
-            saved = manager.savePresetInternal (nullptr, target);
+            saved = manager.savePresetInternal (nullptr, target).wasSaved();
         }
 
         EXPECT_FALSE (saved);
@@ -253,7 +263,7 @@ TEST_F (PresetSaving, aPresetNamedAsLongAsTheSystemAllowsIsSaved)
     // 251 bytes and the extension make the longest name a folder can hold.
     const auto target = presetFile (juce::String::repeatedString ("n", 251) + ".rcp");
 
-    EXPECT_TRUE (manager.savePresetInternal (nullptr, target));
+    EXPECT_TRUE (manager.savePresetInternal (nullptr, target).wasSaved());
     EXPECT_EQ (contentsOf (target), currentStateBlock());
 }
 

@@ -133,6 +133,7 @@ struct PresetBarUse
             return manager.presetFolder.getChildFile ("Race " + juce::String (++numSaves % 4) + ".rcp");
         };
         box = std::make_unique<PresetBox> (manager);
+        box->reportProblem = [] (const PresetProblem&) {}; // never a window in a test
     }
 
     std::vector<MessageThreadAction> actions()
