@@ -70,8 +70,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     levelDetectorRight.initialize ((float) sampleRate, (float) bufferSize);
 
     const std::pair<juce::dsp::Gain<float>*, double> rampedGains[] = {
-        { &inputTrimGain, 0.1 }, { &driveGain, 0.1 }, { &outputTrimGain, 0.1 },
-        { &dryGain, 0.1 },       { &outputGain, 0.3 }, { &makeupGain, 0.1 },
+        { &inputTrimGain, 0.1 }, { &outputTrimGain, 0.1 }, { &dryGain, 0.1 }, { &outputGain, 0.3 },
     };
     for (auto [gain, rampSeconds] : rampedGains)
     {
@@ -79,10 +78,12 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
         gain->setRampDurationSeconds (rampSeconds);
     }
     // wetGain is left unprepared on purpose: a new wet level applies at once.
+    driveGain.prepare (sampleRate, 0.1);
+    makeupGain.prepare (sampleRate);
 
     dryBuffer.setSize (numOutputs, bufferSize);
-    inputCopy.setSize (getTotalNumInputChannels(), bufferSize);
-    inputLevelFilter.prepare (sampleRate, getTotalNumInputChannels());
+    alignedInput.setSize (numOutputs, bufferSize);
+    inputLevelFilter.prepare (sampleRate, numOutputs);
 
     if (auto* left = modelChangeCycle.getActiveModelLeft())
         left->reset();
@@ -91,7 +92,6 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     setLatencySamples ((int) wetOversampler->getLatencyInSamples());
     bypassDelay.prepare (numOutputs, getLatencySamples());
-    autoGainMeasurement.discardNonFiniteState();
 
     equaliser.prepare (sampleRate, numOutputs);
     loFiStage.reset();
@@ -194,7 +194,6 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
 
     // What an upstream plug-in that is blowing up sends never enters the chain.
     const auto inputWasRepaired = BlockSafety::makeInputSafe (buffer);
-    inputCopy.makeCopyOf (buffer, true);
 
     const auto snapshot = parameters.read();
     driveCurve = DriveIndicatorReading::curveFor (snapshot.drive, snapshot.inputTrimDb);
@@ -207,16 +206,12 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     }
     bypassDelay.remember (buffer);
 
-    // The make-up compares the input with what the chain can pass: without
-    // the 10 Hz high-pass that the processed signal went through, DC (which
-    // leaves the chain as silence) would read as a level to make up.
-    inputLevelFilter.process (inputCopy);
-
     typeCompensationDb = ModelChangeCycle::compensationDbFor (snapshot.types);
     modelChangeCycle.detect (snapshot.types);
+    setBlockTargets (snapshot);
 
     dryBuffer.makeCopyOf (buffer, true);
-    applyEntryGains (buffer, snapshot);
+    applyEntryGains (buffer);
     inputRms = meanRms (buffer, numInputs);
 
     if (snapshot.loFiOn && buffer.getNumSamples() > 0)
@@ -234,14 +229,19 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     wetOversampler->processSamplesDown (wetBlock);
     dryOversampler->processSamplesDown (dryBlock);
 
+    // The make-up compares the processed signal with the input at the same
+    // moment, and with what the chain can pass: without the 10 Hz high-pass
+    // that the processed signal went through, DC (which leaves the chain as
+    // silence) would read as a level to make up.
+    alignedInput.makeCopyOf (dryBuffer, true);
+    inputLevelFilter.process (alignedInput);
+
     dcBlock.process (buffer);
     processInPlace (lowPass, buffer);
 
     outputRms = meanRms (buffer, numInputs);
     driveIndicator = driveIndicatorReading.update (inputRms, outputRms, driveCurve, driveIndicator.load());
 
-    equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
-                            snapshot.lowShelfFrequency, snapshot.highBellFrequency });
     equaliser.process (buffer, numChannelsToProcess);
 
     // Checked before the fade, which could silence it for a while: a value
@@ -257,7 +257,7 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     if (modelChangeCycle.applyFadeStep (buffer))
         dcBlock.reset(); // the new networks start from a clean high-pass
 
-    applyOutputStage (buffer, snapshot, ! (inputWasRepaired || changingType));
+    applyOutputStage (buffer, ! (inputWasRepaired || changingType));
 
     if (! BlockSafety::isFinite (buffer))
     {
@@ -284,6 +284,28 @@ void ZorudadadAudioProcessor::restMetersAndIndicator() noexcept
     }
 }
 
+void ZorudadadAudioProcessor::setBlockTargets (const ParameterSnapshot& snapshot) noexcept
+{
+    inputTrimGain.setGainDecibels (snapshot.inputTrimDb);
+    driveGain.setTargetDb (juce::Decibels::gainToDecibels (snapshot.drive));
+
+    equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
+                            snapshot.lowShelfFrequency, snapshot.highBellFrequency });
+
+    // The drive and the Type's gain are made up by these fixed terms; the slow
+    // measurement (taken whether AUTOGAIN is on or not) sees the processed
+    // level as they leave it, and so only corrects what they miss. Without
+    // AUTOGAIN the drive applies a second time instead, so that it raises the
+    // output level as well as the saturation.
+    const auto staticMakeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f));
+    makeupGain.setTargets (staticMakeupDb, juce::Decibels::gainToDecibels (snapshot.drive), snapshot.autoGain);
+    outputGain.setGainLinear (snapshot.autoGain ? snapshot.outputLevel : snapshot.outputLevel + 0.5f);
+
+    wetGain.setGainLinear (snapshot.dryMix / 100.0f);
+    dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
+    outputTrimGain.setGainDecibels (snapshot.outputTrimDb);
+}
+
 void ZorudadadAudioProcessor::restartWetPath() noexcept
 {
     for (auto* model : { modelChangeCycle.getActiveModelLeft(), modelChangeCycle.getActiveModelRight() })
@@ -305,17 +327,15 @@ void ZorudadadAudioProcessor::restartWetPath() noexcept
 void ZorudadadAudioProcessor::restartOutputGains() noexcept
 {
     dryOversampler->reset();
-    for (auto* gain : { &wetGain, &outputGain, &makeupGain, &dryGain, &outputTrimGain })
+    for (auto* gain : { &wetGain, &outputGain, &dryGain, &outputTrimGain })
         gain->reset();
-    autoGainMeasurement.discardNonFiniteState();
+    makeupGain.discardNonFiniteState();
 }
 
-void ZorudadadAudioProcessor::applyEntryGains (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
+void ZorudadadAudioProcessor::applyEntryGains (juce::AudioBuffer<float>& buffer) noexcept
 {
-    inputTrimGain.setGainDecibels (snapshot.inputTrimDb);
-    driveGain.setGainLinear (snapshot.drive);
     processInPlace (inputTrimGain, buffer);
-    processInPlace (driveGain, buffer);
+    driveGain.apply (buffer, 0, buffer.getNumSamples());
 }
 
 void ZorudadadAudioProcessor::applySoftClipper (juce::dsp::AudioBlock<float>& oversampled, float dust) noexcept
@@ -365,51 +385,11 @@ void ZorudadadAudioProcessor::runNetworks (juce::dsp::AudioBlock<float>& oversam
     }
 }
 
-void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot,
-                                                bool measurable) noexcept
+void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, bool measurable) noexcept
 {
-    auto incomingLevel = 0.0f;
-    auto processedLevel = 0.0f;
-    const auto numCopyChannels = inputCopy.getNumChannels();
-    for (int channel = 0; channel < numCopyChannels; ++channel)
-    {
-        incomingLevel += channelRms (inputCopy, channel);
-        processedLevel += channelRms (buffer, channel);
-    }
-    if (numCopyChannels > 0)
-        incomingLevel /= (float) numCopyChannels;
-    if (buffer.getNumChannels() > 0)
-        processedLevel /= (float) buffer.getNumChannels();
-
-    // The drive and the Type's gain are made up by these fixed terms; the slow
-    // measurement (taken whether AUTOGAIN is on or not) sees the processed
-    // level as they leave it, and so only corrects what they miss.
-    const auto staticMakeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f));
-    autoGainMeasurement.addBlock (juce::Decibels::gainToDecibels (incomingLevel),
-                                  juce::Decibels::gainToDecibels (processedLevel) + staticMakeupDb, measurable);
-
-    dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
-
-    if (snapshot.autoGain)
-    {
-        const auto makeupDb = staticMakeupDb + autoGainMeasurement.getOffsetDb();
-        makeupGain.setGainLinear (juce::Decibels::decibelsToGain (makeupDb));
-        outputGain.setGainLinear (snapshot.outputLevel);
-    }
-    else
-    {
-        // Without AUTOGAIN the drive gain is applied a second time here, so the
-        // drive raises the output level as well as the saturation.
-        makeupGain.setGainLinear (juce::Decibels::decibelsToGain (juce::Decibels::gainToDecibels (snapshot.drive)));
-        outputGain.setGainLinear (snapshot.outputLevel + 0.5f);
-    }
-
-    wetGain.setGainLinear (snapshot.dryMix / 100.0f);
-    outputTrimGain.setGainDecibels (snapshot.outputTrimDb);
-
+    makeupGain.process (buffer, alignedInput, measurable);
     processInPlace (wetGain, buffer);
     processInPlace (outputGain, buffer);
-    processInPlace (makeupGain, buffer);
     processInPlace (dryGain, dryBuffer);
 
     const auto numDrySamples = std::min (buffer.getNumSamples(), dryBuffer.getNumSamples());

@@ -81,7 +81,8 @@ inline std::vector<ScriptStep> scriptFor (int blockSize)
     script.push_back ({ "soft clipper off", set ("smButton", 0.0f), blocks (4) });
     script.push_back ({ "a block longer than prepared", [] (const ProcessorHarness&) {}, { 3 * blockSize + 5, blockSize } });
     script.push_back ({ "blocks of 0 samples", [] (const ProcessorHarness&) {}, { 0, blockSize, 0, 0, 1 } });
-    // Long enough for the 200-block measurement window to close at least once.
+    // Long enough for the make-up's measurement window (shortened by the
+    // runner) to close more than once.
     script.push_back ({ "a long stretch", [] (const ProcessorHarness&) {}, blocks (220) });
     return script;
 }
@@ -117,6 +118,7 @@ public:
     {
         for (int type = 0; type < ParameterIDs::numTypes; ++type)
             harness.loadNetwork (type, type % 2 == 0 ? "lstm_1in_model.json" : "lstm_2in_model.json");
+        harness.processor().setMakeUpMeasurementWindow (4096);
         harness.prepare (c.sampleRate, c.preparedBlockSize);
     }
 
