@@ -2,6 +2,7 @@
 
 #include "neural/RTNeuralLSTM.h"
 #include "processor/AutoMakeUpGain.h"
+#include "processor/BypassCrossfade.h"
 #include "processor/BypassDelay.h"
 #include "processor/DcBlockingFilter.h"
 #include "processor/DecibelGlide.h"
@@ -48,7 +49,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    /** The host's bypass: the input delayed by the reported latency, as with the power off. */
+    /** The host's bypass: the input delayed by the reported latency, as with
+        the power off, reached through a short crossfade either way. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -132,10 +134,11 @@ private:
     void runWarmUp (int maximumBlockSize);
     template <typename BlockProcessor>
     void inPiecesOfPreparedSize (juce::AudioBuffer<float>& buffer, BlockProcessor&& processPiece) noexcept;
-    void processPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
     void bypassPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void restMetersAndIndicator() noexcept;
     void setBlockTargets (const ParameterSnapshot& snapshot) noexcept;
+    void restartProcessedPath() noexcept;
     void restartWetPath() noexcept;
     void restartOutputGains() noexcept;
     void applyEntryGains (juce::AudioBuffer<float>& buffer) noexcept;
@@ -175,6 +178,7 @@ private:
     DcBlockingFilter inputLevelFilter;
 
     BypassDelay bypassDelay;
+    BypassCrossfade bypassCrossfade;
 
     DriveIndicatorReading driveIndicatorReading;
     float driveCurve = 2.0f;

@@ -70,14 +70,13 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     levelDetectorRight.initialize ((float) sampleRate, (float) bufferSize);
 
     const std::pair<juce::dsp::Gain<float>*, double> rampedGains[] = {
-        { &inputTrimGain, 0.1 }, { &outputTrimGain, 0.1 }, { &dryGain, 0.1 }, { &outputGain, 0.3 },
+        { &inputTrimGain, 0.1 }, { &outputTrimGain, 0.1 }, { &dryGain, 0.1 }, { &wetGain, 0.1 }, { &outputGain, 0.3 },
     };
     for (auto [gain, rampSeconds] : rampedGains)
     {
         gain->prepare (spec);
         gain->setRampDurationSeconds (rampSeconds);
     }
-    // wetGain is left unprepared on purpose: a new wet level applies at once.
     driveGain.prepare (sampleRate, 0.1);
     makeupGain.prepare (sampleRate);
 
@@ -92,6 +91,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     setLatencySamples ((int) wetOversampler->getLatencyInSamples());
     bypassDelay.prepare (numOutputs, getLatencySamples());
+    bypassCrossfade.prepare (sampleRate, numOutputs, bufferSize, parameters.read().power);
 
     equaliser.prepare (sampleRate, numOutputs);
     loFiStage.reset();
@@ -136,7 +136,7 @@ void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    inPiecesOfPreparedSize (buffer, [this] (auto& piece) { processPreparedBlock (piece); });
+    inPiecesOfPreparedSize (buffer, [this] (auto& piece) { processPreparedBlock (piece, false); });
 }
 
 void ZorudadadAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -145,10 +145,7 @@ void ZorudadadAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    inPiecesOfPreparedSize (buffer, [this] (auto& piece) {
-        BlockSafety::makeInputSafe (piece);
-        bypassPreparedBlock (piece);
-    });
+    inPiecesOfPreparedSize (buffer, [this] (auto& piece) { processPreparedBlock (piece, true); });
 }
 
 template <typename BlockProcessor>
@@ -183,7 +180,7 @@ void ZorudadadAudioProcessor::inPiecesOfPreparedSize (juce::AudioBuffer<float>& 
     }
 }
 
-void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept
+void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept
 {
     const auto numInputs = getTotalNumInputChannels();
     const auto numOutputs = getTotalNumOutputChannels();
@@ -199,16 +196,33 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     driveCurve = DriveIndicatorReading::curveFor (snapshot.drive, snapshot.inputTrimDb);
     loFiStage.setAmount (snapshot.loFi, preparedSampleRate);
 
-    if (! snapshot.power)
+    bypassCrossfade.setProcessing (snapshot.power && ! bypassedByHost);
+    if (bypassCrossfade.isBypassed())
     {
         bypassPreparedBlock (buffer);
         return;
     }
-    bypassDelay.remember (buffer);
+
+    // While the output moves between the two, the bypassed signal is needed
+    // beside the processed one.
+    const auto fading = bypassCrossfade.isFading();
+    auto bypassed = bypassCrossfade.bypassedBlock (buffer.getNumChannels(), buffer.getNumSamples());
+    if (fading)
+    {
+        for (int channel = 0; channel < bypassed.getNumChannels(); ++channel)
+            bypassed.copyFrom (channel, 0, buffer, channel, 0, bypassed.getNumSamples());
+        bypassDelay.process (bypassed);
+    }
+    else
+    {
+        bypassDelay.remember (buffer);
+    }
 
     typeCompensationDb = ModelChangeCycle::compensationDbFor (snapshot.types);
     modelChangeCycle.detect (snapshot.types);
     setBlockTargets (snapshot);
+    if (bypassCrossfade.isResuming())
+        restartProcessedPath();
 
     dryBuffer.makeCopyOf (buffer, true);
     applyEntryGains (buffer);
@@ -265,6 +279,9 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
         restartOutputGains();
     }
 
+    if (fading)
+        bypassCrossfade.mix (buffer, bypassed);
+
     publishMeterLevels (buffer);
 }
 
@@ -304,6 +321,17 @@ void ZorudadadAudioProcessor::setBlockTargets (const ParameterSnapshot& snapshot
     wetGain.setGainLinear (snapshot.dryMix / 100.0f);
     dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
     outputTrimGain.setGainDecibels (snapshot.outputTrimDb);
+}
+
+void ZorudadadAudioProcessor::restartProcessedPath() noexcept
+{
+    // Whatever the path held when it stopped belongs to audio long gone.
+    restartWetPath();
+    restartOutputGains();
+    inputTrimGain.reset();
+    driveGain.snapToTarget();
+    inputLevelFilter.reset();
+    makeupGain.restart();
 }
 
 void ZorudadadAudioProcessor::restartWetPath() noexcept

@@ -2,8 +2,8 @@
 
 // The settings and block sizes that the audio-thread safety tests drive the
 // processor through: every Type, a Type change mid-cycle, every switch, the
-// equaliser, trims, power, blocks longer than prepared and of 0 samples, and a
-// long stretch.
+// equaliser, trims, power (through its crossfades), blocks longer than
+// prepared and of 0 samples, and a long stretch.
 
 #include "tests/processor/ProcessorHarness.h"
 
@@ -73,7 +73,7 @@ inline std::vector<ScriptStep> scriptFor (int blockSize)
                             harness.setParameter ("drymixKnob", 35.0f);
                         },
                         blocks (4) });
-    script.push_back ({ "power off", set ("powerButton", 0.0f), blocks (4) });
+    script.push_back ({ "power off", set ("powerButton", 0.0f), blocks (20) }); // past the crossfade
     script.push_back ({ "a Type change while powered off", [] (const ProcessorHarness& harness) { harness.selectOnlyType (6); }, blocks (2) });
     script.push_back ({ "power on", set ("powerButton", 1.0f), cycle });
     script.push_back ({ "AUTOGAIN on", set ("AGButton", 1.0f), blocks (4) });
