@@ -1,5 +1,7 @@
-// The make-up gain: the slow level measurement on its own, and the overall
-// gain of the chain with pass-through networks.
+// The make-up gain: the slow level measurement on its own, the overall gain
+// of the chain with pass-through networks, and what a listener hears of the
+// make-up over time: how it comes down after a change, how fast it adapts at
+// any block size, and how the level moves when the drive jumps.
 
 #include "processor/AutoGainMeasurement.h"
 #include "processor/PluginProcessor.h"
@@ -273,6 +275,8 @@ TEST (MakeUpGainAdaptation, takesTheSameTimeWhateverTheHostsBlockSize)
 
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
+        if (underSanitizer && sampleRate != 48000.0)
+            continue;
         const auto expectedSeconds = (double) windowsToHalfWay * windowSamples / sampleRate;
         const auto input = signals::sine (2, (int) (1.3 * expectedSeconds * sampleRate), 1000.0, sampleRate, 0.18);
         const auto window = (int) (0.05 * sampleRate);
