@@ -52,6 +52,7 @@ struct ChainSetting
 {
     bool glidingEqualiser = false;
     bool networks = true;
+    bool poweredOff = false;
 };
 
 /** Runs blocks of noise; with glidingEqualiser the three bands' gains change
@@ -65,6 +66,8 @@ void runBlocks (benchmark::State& state, ChainSetting setting)
     switchEverythingOn (*processor);
     if (! setting.networks)
         switchTheNetworksOff (*processor);
+    if (setting.poweredOff)
+        setParameter (*processor, "powerButton", 0.0f);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
 
@@ -99,6 +102,11 @@ BENCHMARK (processBlockRealTimeFactor)->Arg (44100)->Arg (48000)->Arg (96000)->U
 // What the stages other than the networks cost together.
 void processBlockWithoutNetworks (benchmark::State& state) { runBlocks (state, { false, false }); }
 BENCHMARK (processBlockWithoutNetworks)->Arg (48000)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastestRepetition);
+
+// What a block costs while the power switch is off: the input delayed by the
+// latency and the meters at rest.
+void processBlockPoweredOff (benchmark::State& state) { runBlocks (state, { false, true, true }); }
+BENCHMARK (processBlockPoweredOff)->Arg (48000)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastestRepetition);
 
 // The equaliser's share of the chain: the same blocks while its settings glide.
 void processBlockWhileEqualiserGlides (benchmark::State& state) { runBlocks (state, { true, true }); }

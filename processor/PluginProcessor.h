@@ -1,9 +1,11 @@
 #pragma once
 
 #include "neural/RTNeuralLSTM.h"
-#include "processor/AutoGainMeasurement.h"
+#include "processor/AutoMakeUpGain.h"
+#include "processor/BypassCrossfade.h"
 #include "processor/BypassDelay.h"
 #include "processor/DcBlockingFilter.h"
+#include "processor/DecibelGlide.h"
 #include "processor/DriveIndicatorReading.h"
 #include "processor/GuardedParameterValue.h"
 #include "processor/Equaliser.h"
@@ -48,7 +50,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    /** The host's bypass: the input delayed by the reported latency, as with the power off. */
+    /** The host's bypass: the input delayed by the reported latency, as with
+        the power off, reached through a short crossfade either way. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -76,6 +79,12 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    /** The make-up measurement's window in samples (by default 200 blocks of
+        512). A shorter one lets the slow adaptation settle in seconds instead
+        of minutes without moving where it settles: for tests and measuring
+        tools, which would otherwise play minutes of audio. */
+    void setMakeUpMeasurementWindow (int samples) noexcept { makeupGain.setMeasurementWindow (samples); }
 
     /** The soft clipper's curve: odd, slope 1 at 0, bounded by 1. */
     static float softClip (float x) noexcept { return x / std::sqrt (x * x + 1.0f); }
@@ -130,15 +139,17 @@ private:
     void runWarmUp (int maximumBlockSize);
     template <typename BlockProcessor>
     void inPiecesOfPreparedSize (juce::AudioBuffer<float>& buffer, BlockProcessor&& processPiece) noexcept;
-    void processPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
     void bypassPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void restMetersAndIndicator() noexcept;
+    void setBlockTargets (const ParameterSnapshot& snapshot) noexcept;
+    void restartProcessedPath() noexcept;
     void restartWetPath() noexcept;
     void restartOutputGains() noexcept;
-    void applyEntryGains (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
+    void applyEntryGains (juce::AudioBuffer<float>& buffer) noexcept;
     void applySoftClipper (juce::dsp::AudioBlock<float>& oversampled, float dust) noexcept;
     void runNetworks (juce::dsp::AudioBlock<float>& oversampled, float drive) noexcept;
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot, bool measurable) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, bool measurable) noexcept;
     void publishMeterLevels (const juce::AudioBuffer<float>& buffer) noexcept;
 
     CachedParameters parameters;
@@ -152,7 +163,10 @@ private:
 
     DcBlockingFilter dcBlock;
     FilterDuplicator lowPass;
-    juce::dsp::Gain<float> driveGain, inputTrimGain, outputTrimGain, dryGain, wetGain, outputGain, makeupGain;
+    juce::dsp::Gain<float> inputTrimGain, outputTrimGain, dryGain, wetGain, outputGain;
+    // In dB, so that the drive and the make-up compensating it move the level one way.
+    DecibelGlide driveGain;
+    AutoMakeUpGain makeupGain;
 
     LoFiStage loFiStage;
     Equaliser equaliser;
@@ -168,17 +182,16 @@ private:
 
     // Sized by preparation so that a block never allocates.
     juce::AudioBuffer<float> dryBuffer;
-    juce::AudioBuffer<float> inputCopy;
+    juce::AudioBuffer<float> alignedInput; // the dry signal as the make-up measures it
     DcBlockingFilter inputLevelFilter;
 
     BypassDelay bypassDelay;
+    BypassCrossfade bypassCrossfade;
 
     DriveIndicatorReading driveIndicatorReading;
     float driveCurve = 2.0f;
     float inputRms = 0.0f;
     float outputRms = 0.0f;
-
-    AutoGainMeasurement autoGainMeasurement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorudadadAudioProcessor)
 };

@@ -71,19 +71,19 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     levelDetectorRight.initialize ((float) sampleRate, (float) bufferSize);
 
     const std::pair<juce::dsp::Gain<float>*, double> rampedGains[] = {
-        { &inputTrimGain, 0.1 }, { &driveGain, 0.1 }, { &outputTrimGain, 0.1 },
-        { &dryGain, 0.1 },       { &outputGain, 0.3 }, { &makeupGain, 0.1 },
+        { &inputTrimGain, 0.1 }, { &outputTrimGain, 0.1 }, { &dryGain, 0.1 }, { &wetGain, 0.1 }, { &outputGain, 0.3 },
     };
     for (auto [gain, rampSeconds] : rampedGains)
     {
         gain->prepare (spec);
         gain->setRampDurationSeconds (rampSeconds);
     }
-    // wetGain is left unprepared on purpose: a new wet level applies at once.
+    driveGain.prepare (sampleRate, 0.1);
+    makeupGain.prepare (sampleRate);
 
     dryBuffer.setSize (numOutputs, bufferSize);
-    inputCopy.setSize (getTotalNumInputChannels(), bufferSize);
-    inputLevelFilter.prepare (sampleRate, getTotalNumInputChannels());
+    alignedInput.setSize (numOutputs, bufferSize);
+    inputLevelFilter.prepare (sampleRate, numOutputs);
 
     if (auto* left = modelChangeCycle.getActiveModelLeft())
         left->reset();
@@ -92,7 +92,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     setLatencySamples ((int) wetOversampler->getLatencyInSamples());
     bypassDelay.prepare (numOutputs, getLatencySamples());
-    autoGainMeasurement.discardNonFiniteState();
+    bypassCrossfade.prepare (sampleRate, numOutputs, bufferSize, parameters.read().power);
 
     equaliser.prepare (sampleRate, numOutputs);
     loFiStage.reset();
@@ -141,7 +141,7 @@ void ZorudadadAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    inPiecesOfPreparedSize (buffer, [this] (auto& piece) { processPreparedBlock (piece); });
+    inPiecesOfPreparedSize (buffer, [this] (auto& piece) { processPreparedBlock (piece, false); });
 }
 
 void ZorudadadAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -150,10 +150,7 @@ void ZorudadadAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    inPiecesOfPreparedSize (buffer, [this] (auto& piece) {
-        BlockSafety::makeInputSafe (piece);
-        bypassPreparedBlock (piece);
-    });
+    inPiecesOfPreparedSize (buffer, [this] (auto& piece) { processPreparedBlock (piece, true); });
 }
 
 template <typename BlockProcessor>
@@ -188,7 +185,7 @@ void ZorudadadAudioProcessor::inPiecesOfPreparedSize (juce::AudioBuffer<float>& 
     }
 }
 
-void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept
+void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept
 {
     const auto numInputs = getTotalNumInputChannels();
     const auto numOutputs = getTotalNumOutputChannels();
@@ -199,29 +196,41 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
 
     // What an upstream plug-in that is blowing up sends never enters the chain.
     const auto inputWasRepaired = BlockSafety::makeInputSafe (buffer);
-    inputCopy.makeCopyOf (buffer, true);
 
     const auto snapshot = parameters.read();
     driveCurve = DriveIndicatorReading::curveFor (snapshot.drive, snapshot.inputTrimDb);
     loFiStage.setAmount (snapshot.loFi, preparedSampleRate);
 
-    if (! snapshot.power)
+    bypassCrossfade.setProcessing (snapshot.power && ! bypassedByHost);
+    if (bypassCrossfade.isBypassed())
     {
         bypassPreparedBlock (buffer);
         return;
     }
-    bypassDelay.remember (buffer);
 
-    // The make-up compares the input with what the chain can pass: without
-    // the 10 Hz high-pass that the processed signal went through, DC (which
-    // leaves the chain as silence) would read as a level to make up.
-    inputLevelFilter.process (inputCopy);
+    // While the output moves between the two, the bypassed signal is needed
+    // beside the processed one.
+    const auto fading = bypassCrossfade.isFading();
+    auto bypassed = bypassCrossfade.bypassedBlock (buffer.getNumChannels(), buffer.getNumSamples());
+    if (fading)
+    {
+        for (int channel = 0; channel < bypassed.getNumChannels(); ++channel)
+            bypassed.copyFrom (channel, 0, buffer, channel, 0, bypassed.getNumSamples());
+        bypassDelay.process (bypassed);
+    }
+    else
+    {
+        bypassDelay.remember (buffer);
+    }
 
     typeCompensationDb = ModelChangeCycle::compensationDbFor (snapshot.types);
     modelChangeCycle.detect (snapshot.types);
+    setBlockTargets (snapshot);
+    if (bypassCrossfade.isResuming())
+        restartProcessedPath();
 
     dryBuffer.makeCopyOf (buffer, true);
-    applyEntryGains (buffer, snapshot);
+    applyEntryGains (buffer);
     inputRms = meanRms (buffer, numInputs);
 
     if (snapshot.loFiOn && buffer.getNumSamples() > 0)
@@ -239,14 +248,19 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     wetOversampler->processSamplesDown (wetBlock);
     dryOversampler->processSamplesDown (dryBlock);
 
+    // The make-up compares the processed signal with the input at the same
+    // moment, and with what the chain can pass: without the 10 Hz high-pass
+    // that the processed signal went through, DC (which leaves the chain as
+    // silence) would read as a level to make up.
+    alignedInput.makeCopyOf (dryBuffer, true);
+    inputLevelFilter.process (alignedInput);
+
     dcBlock.process (buffer);
     processInPlace (lowPass, buffer);
 
     outputRms = meanRms (buffer, numInputs);
     driveIndicator = driveIndicatorReading.update (inputRms, outputRms, driveCurve, driveIndicator.load());
 
-    equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
-                            snapshot.lowShelfFrequency, snapshot.highBellFrequency });
     equaliser.process (buffer, numChannelsToProcess);
 
     // Checked before the fade, which could silence it for a while: a value
@@ -262,13 +276,16 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     if (modelChangeCycle.applyFadeStep (buffer))
         dcBlock.reset(); // the new networks start from a clean high-pass
 
-    applyOutputStage (buffer, snapshot, ! (inputWasRepaired || changingType));
+    applyOutputStage (buffer, ! (inputWasRepaired || changingType));
 
     if (! BlockSafety::isFinite (buffer))
     {
         buffer.clear();
         restartOutputGains();
     }
+
+    if (fading)
+        bypassCrossfade.mix (buffer, bypassed);
 
     publishMeterLevels (buffer);
 }
@@ -287,6 +304,39 @@ void ZorudadadAudioProcessor::restMetersAndIndicator() noexcept
         level->lampValue = 0.0f;
         level->meterValue = 0.0f;
     }
+}
+
+void ZorudadadAudioProcessor::setBlockTargets (const ParameterSnapshot& snapshot) noexcept
+{
+    inputTrimGain.setGainDecibels (snapshot.inputTrimDb);
+    driveGain.setTargetDb (juce::Decibels::gainToDecibels (snapshot.drive));
+
+    equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
+                            snapshot.lowShelfFrequency, snapshot.highBellFrequency });
+
+    // The drive and the Type's gain are made up by these fixed terms; the slow
+    // measurement (taken whether AUTOGAIN is on or not) sees the processed
+    // level as they leave it, and so only corrects what they miss. Without
+    // AUTOGAIN the drive applies a second time instead, so that it raises the
+    // output level as well as the saturation.
+    const auto staticMakeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f));
+    makeupGain.setTargets (staticMakeupDb, juce::Decibels::gainToDecibels (snapshot.drive), snapshot.autoGain);
+    outputGain.setGainLinear (snapshot.autoGain ? snapshot.outputLevel : snapshot.outputLevel + 0.5f);
+
+    wetGain.setGainLinear (snapshot.dryMix / 100.0f);
+    dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
+    outputTrimGain.setGainDecibels (snapshot.outputTrimDb);
+}
+
+void ZorudadadAudioProcessor::restartProcessedPath() noexcept
+{
+    // Whatever the path held when it stopped belongs to audio long gone.
+    restartWetPath();
+    restartOutputGains();
+    inputTrimGain.reset();
+    driveGain.snapToTarget();
+    inputLevelFilter.reset();
+    makeupGain.restart();
 }
 
 void ZorudadadAudioProcessor::restartWetPath() noexcept
@@ -310,17 +360,15 @@ void ZorudadadAudioProcessor::restartWetPath() noexcept
 void ZorudadadAudioProcessor::restartOutputGains() noexcept
 {
     dryOversampler->reset();
-    for (auto* gain : { &wetGain, &outputGain, &makeupGain, &dryGain, &outputTrimGain })
+    for (auto* gain : { &wetGain, &outputGain, &dryGain, &outputTrimGain })
         gain->reset();
-    autoGainMeasurement.discardNonFiniteState();
+    makeupGain.discardNonFiniteState();
 }
 
-void ZorudadadAudioProcessor::applyEntryGains (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
+void ZorudadadAudioProcessor::applyEntryGains (juce::AudioBuffer<float>& buffer) noexcept
 {
-    inputTrimGain.setGainDecibels (snapshot.inputTrimDb);
-    driveGain.setGainLinear (snapshot.drive);
     processInPlace (inputTrimGain, buffer);
-    processInPlace (driveGain, buffer);
+    driveGain.apply (buffer, 0, buffer.getNumSamples());
 }
 
 void ZorudadadAudioProcessor::applySoftClipper (juce::dsp::AudioBlock<float>& oversampled, float dust) noexcept
@@ -370,51 +418,11 @@ void ZorudadadAudioProcessor::runNetworks (juce::dsp::AudioBlock<float>& oversam
     }
 }
 
-void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot,
-                                                bool measurable) noexcept
+void ZorudadadAudioProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, bool measurable) noexcept
 {
-    auto incomingLevel = 0.0f;
-    auto processedLevel = 0.0f;
-    const auto numCopyChannels = inputCopy.getNumChannels();
-    for (int channel = 0; channel < numCopyChannels; ++channel)
-    {
-        incomingLevel += channelRms (inputCopy, channel);
-        processedLevel += channelRms (buffer, channel);
-    }
-    if (numCopyChannels > 0)
-        incomingLevel /= (float) numCopyChannels;
-    if (buffer.getNumChannels() > 0)
-        processedLevel /= (float) buffer.getNumChannels();
-
-    // The drive and the Type's gain are made up by these fixed terms; the slow
-    // measurement (taken whether AUTOGAIN is on or not) sees the processed
-    // level as they leave it, and so only corrects what they miss.
-    const auto staticMakeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f));
-    autoGainMeasurement.addBlock (juce::Decibels::gainToDecibels (incomingLevel),
-                                  juce::Decibels::gainToDecibels (processedLevel) + staticMakeupDb, measurable);
-
-    dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
-
-    if (snapshot.autoGain)
-    {
-        const auto makeupDb = staticMakeupDb + autoGainMeasurement.getOffsetDb();
-        makeupGain.setGainLinear (juce::Decibels::decibelsToGain (makeupDb));
-        outputGain.setGainLinear (snapshot.outputLevel);
-    }
-    else
-    {
-        // Without AUTOGAIN the drive gain is applied a second time here, so the
-        // drive raises the output level as well as the saturation.
-        makeupGain.setGainLinear (juce::Decibels::decibelsToGain (juce::Decibels::gainToDecibels (snapshot.drive)));
-        outputGain.setGainLinear (snapshot.outputLevel + 0.5f);
-    }
-
-    wetGain.setGainLinear (snapshot.dryMix / 100.0f);
-    outputTrimGain.setGainDecibels (snapshot.outputTrimDb);
-
+    makeupGain.process (buffer, alignedInput, measurable);
     processInPlace (wetGain, buffer);
     processInPlace (outputGain, buffer);
-    processInPlace (makeupGain, buffer);
     processInPlace (dryGain, dryBuffer);
 
     const auto numDrySamples = std::min (buffer.getNumSamples(), dryBuffer.getNumSamples());

@@ -220,20 +220,25 @@ TEST_P (ProcessBlockAllocations, processBlockNeverAllocatesWhateverTheSettingsAn
     }
 }
 
-TEST (ProcessBlockBypassedAllocations, theHostsBypassNeverAllocates)
+TEST (ProcessBlockBypassedAllocations, theHostsBypassNeverAllocatesGoingInOrOut)
 {
     processBlockScript::ScriptRunner runner (processBlockScript::scriptCases[0]);
-    runner.harness.setHostBypass (true);
 
-    long allocations = 0;
-    for (auto blockSize : { 64, 7, 200, 0, 64 }) // 200: longer than prepared
+    // Into the bypass through its crossfade, bypassed throughout, and back.
+    const std::vector<int> blockSizes { 64, 7, 200, 0, 64, 512, 512, 64 }; // 200 and 512: longer than prepared
+    for (const auto bypassed : { true, false })
     {
-        auto block = runner.nextBlock (blockSize);
-        AllocationCount count;
-        runner.harness.process (block);
-        allocations += count.stop();
+        runner.harness.setHostBypass (bypassed);
+        long allocations = 0;
+        for (auto blockSize : blockSizes)
+        {
+            auto block = runner.nextBlock (blockSize);
+            AllocationCount count;
+            runner.harness.process (block);
+            allocations += count.stop();
+        }
+        EXPECT_EQ (allocations, 0) << (bypassed ? "going into the bypass" : "coming out of it");
     }
-    EXPECT_EQ (allocations, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (LayoutsAndRates, ProcessBlockAllocations, testing::ValuesIn (processBlockScript::scriptCases),

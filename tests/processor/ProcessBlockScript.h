@@ -2,8 +2,8 @@
 
 // The settings and block sizes that the audio-thread safety tests drive the
 // processor through: every Type, a Type change mid-cycle, every switch, the
-// equaliser, trims, power, blocks longer than prepared and of 0 samples, and a
-// long stretch.
+// equaliser, trims, power (through its crossfades), blocks longer than
+// prepared and of 0 samples, and a long stretch.
 
 #include "tests/processor/ProcessorHarness.h"
 
@@ -73,7 +73,7 @@ inline std::vector<ScriptStep> scriptFor (int blockSize)
                             harness.setParameter ("drymixKnob", 35.0f);
                         },
                         blocks (4) });
-    script.push_back ({ "power off", set ("powerButton", 0.0f), blocks (4) });
+    script.push_back ({ "power off", set ("powerButton", 0.0f), blocks (20) }); // past the crossfade
     script.push_back ({ "a Type change while powered off", [] (const ProcessorHarness& harness) { harness.selectOnlyType (6); }, blocks (2) });
     script.push_back ({ "power on", set ("powerButton", 1.0f), cycle });
     script.push_back ({ "AUTOGAIN on", set ("AGButton", 1.0f), blocks (4) });
@@ -81,7 +81,8 @@ inline std::vector<ScriptStep> scriptFor (int blockSize)
     script.push_back ({ "soft clipper off", set ("smButton", 0.0f), blocks (4) });
     script.push_back ({ "a block longer than prepared", [] (const ProcessorHarness&) {}, { 3 * blockSize + 5, blockSize } });
     script.push_back ({ "blocks of 0 samples", [] (const ProcessorHarness&) {}, { 0, blockSize, 0, 0, 1 } });
-    // Long enough for the 200-block measurement window to close at least once.
+    // Long enough for the make-up's measurement window (shortened by the
+    // runner) to close more than once.
     script.push_back ({ "a long stretch", [] (const ProcessorHarness&) {}, blocks (220) });
     return script;
 }
@@ -117,6 +118,7 @@ public:
     {
         for (int type = 0; type < ParameterIDs::numTypes; ++type)
             harness.loadNetwork (type, type % 2 == 0 ? "lstm_1in_model.json" : "lstm_2in_model.json");
+        harness.processor().setMakeUpMeasurementWindow (4096);
         harness.prepare (c.sampleRate, c.preparedBlockSize);
     }
 

@@ -193,11 +193,12 @@ TEST (SignalChainPreparation, aMaximumBlockSizeBelowOneStillProcessesHostBlocks)
     harness.loadNetwork (typeA, "lstm_1in_model.json");
     harness.prepare (48000.0, 0);
 
-    const auto output = harness.run (signals::sine (2, 4000, 1000.0, 48000.0, 0.5), { 64, 1, 0, 300 });
+    const auto output = harness.run (signals::sine (2, 8000, 1000.0, 48000.0, 0.5), { 64, 1, 0, 300 });
 
     EXPECT_EQ (firstNonNormalSample (output), "");
-    // Without a warm-up, every glide (the equaliser's over 0.5 s) starts from 0 here.
-    EXPECT_GT (rms (output, 0, 2000, 2000), 1.0e-3);
+    // Without a warm-up, every glide (the equaliser's over 0.5 s, the output
+    // and wet levels' over 0.3 and 0.1 s) starts from 0 here.
+    EXPECT_GT (rms (output, 0, 6000, 2000), 1.0e-3);
 }
 
 //==============================================================================
@@ -246,9 +247,9 @@ struct BypassCase
 
 TEST (SignalChainPassThrough, powerOffAndTheHostsBypassDelayTheInputByTheReportedLatencyAndNothingElse)
 {
-    // Toggling must not move the audio in time: from the first bypassed sample
-    // on, the output is the input (the last powered blocks included) delayed
-    // by the reported latency, bit for bit, in blocks of any size.
+    // Toggling must not move the audio in time: once the crossfade (at most
+    // 20 ms) is over, the output is the input delayed by the reported latency,
+    // bit for bit, in blocks of any size.
     const BypassCase cases[] = {
         { "power off, 48 kHz stereo", false, Layout::stereo, 48000.0 },
         { "power off, 44.1 kHz mono", false, Layout::mono, 44100.0 },
@@ -280,13 +281,21 @@ TEST (SignalChainPassThrough, powerOffAndTheHostsBypassDelayTheInputByTheReporte
         else
             harness.setParameter ("powerButton", 0.0f);
 
+        const auto fadeEnd = (int) (0.02 * c.sampleRate);
         std::vector<float> indicator;
         const auto output = harness.run (signals::slice (input, poweredSamples, 40 * blockSize), bypassedBlocks,
-                                         [&] (int, int) { indicator.push_back (processor.driveIndicator.load()); });
+                                         [&] (int, int start) {
+                                             if (start >= fadeEnd)
+                                                 indicator.push_back (processor.driveIndicator.load());
+                                         });
         indicator.push_back (processor.driveIndicator.load());
 
         const auto expected = signals::slice (input, poweredSamples - latency, 40 * blockSize);
-        EXPECT_EQ (signals::firstBitDifference (output, expected), -1) << c.name;
+        const auto afterFade = output.getNumSamples() - fadeEnd;
+        EXPECT_EQ (signals::firstBitDifference (signals::slice (output, fadeEnd, afterFade),
+                                                signals::slice (expected, fadeEnd, afterFade)),
+                   -1)
+            << c.name;
 
         for (const auto* level : { &processor.outputLevelLeft, &processor.outputLevelRight })
         {
@@ -308,7 +317,9 @@ TEST (SignalChainPassThrough, aTypeChangedWhilePoweredOffStartsItsCycleInTheFirs
     const auto frequency = wholeCyclesPerBlock (48000.0, blockSize, 10);
     harness.run (signals::sine (2, 20 * blockSize, frequency, 48000.0, 0.5), blockSize);
 
+    // Changed once the power switch's fade-out is over and the chain stands still.
     harness.setParameter ("powerButton", 0.0f);
+    harness.run (signals::sine (2, 5 * blockSize, frequency, 48000.0, 0.5), blockSize);
     harness.selectOnlyType (typeB);
     harness.run (signals::sine (2, 5 * blockSize, frequency, 48000.0, 0.5), blockSize);
     harness.setParameter ("powerButton", 1.0f);

@@ -13,8 +13,14 @@
 // below a bound that follows from the parameters; and, in stretches run beside
 // a twin processor that gets silence where the subject gets the hostile input,
 // the subject's output back to the twin's within one second.
+//
+// Level stretches play what a listener would: AUTOGAIN on, a steady tone or
+// noise whose level steps down and up, with Power, the host's bypass, Drive
+// and Dry Mix switched at random moments. Asserted: the output is never more
+// than 6 dB above its input once a change is 50 ms old.
 
 #include "processor/PluginProcessor.h"
+#include "tests/processor/ListeningMeasures.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/processor/SanitizerBuild.h"
 
@@ -22,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <chrono>
@@ -131,9 +138,13 @@ public:
     std::string runStretch (int stretch)
     {
         const auto recoveryStretch = stretch % 4 == 3;
+        const auto levelStretch = stretch % 4 == 1;
         chooseHostSettings();
 
         ProcessorHarness subject (layout);
+        if (levelStretch)
+            return runLevels (subject);
+
         subject.prepare (sampleRate, maximumBlockSize);
         if (recoveryStretch)
             return runRecovery (subject);
@@ -261,6 +272,132 @@ private:
             return description.str();
         }
         return firstBadSample (fromSubject);
+    }
+
+    /** A change a listener could make while the level stretch plays. */
+    enum class Change
+    {
+        level,
+        power,
+        hostBypass,
+        drive,
+        dryMix
+    };
+
+    std::string runLevels (ProcessorHarness& harness)
+    {
+        hostBypassed = false;
+        static constexpr double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0 };
+        static constexpr int blockSizes[] = { 32, 64, 128, 256, 441, 512, 1024, 2048 };
+        sampleRate = rates[pick (std::size (rates))];
+        const auto blockSize = blockSizes[pick (std::size (blockSizes))];
+
+        const auto type = (int) pick (ParameterIDs::numTypes);
+        harness.selectOnlyType (type);
+        harness.setParameter ("AGButton", 1.0f);
+        harness.setParameter ("driveKnob", chance (0.5) ? 1.5f : uniform (0.05f, 1.5f));
+        harness.setParameter ("smButton", chance (0.3) ? 1.0f : 0.0f);
+        harness.setParameter ("SdriveKnob", uniform (0.2f, 20.0f));
+        harness.setParameter ("sm2Button", chance (0.2) ? 1.0f : 0.0f);
+        harness.setParameter ("reduxKnob", uniform (0.01f, 1.0f));
+        // A short measurement window: the offset learns a loud passage in a
+        // second or two, which is what can outlast it.
+        harness.processor().setMakeUpMeasurementWindow (2400);
+        harness.prepare (sampleRate, blockSize);
+        const auto latency = harness.processor().getLatencySamples();
+
+        // A loud start to learn on, then a change every 0.2 to 1 s.
+        const auto blocksPerSecond = sampleRate / blockSize;
+        const auto numBlocks = (int) (6.0 * blocksPerSecond);
+        std::vector<std::pair<int, Change>> changes;
+        for (auto block = (int) (2.0 * blocksPerSecond); block < numBlocks; block += 1 + (int) (uniform (0.2, 1.0) * blocksPerSecond))
+            changes.push_back ({ block * blockSize, (Change) pick (5) });
+
+        // The input: a tone (60 Hz to 5 kHz) or noise, loud until the first
+        // change, then at the level each level change picks.
+        const auto channels = harness.numChannels();
+        const auto numSamples = numBlocks * blockSize;
+        auto input = chance (0.5) ? signals::sine (channels, numSamples, uniform (60.0, 5000.0), sampleRate, 0.7)
+                                  : signals::noise (channels, numSamples, 1.0f, (std::uint32_t) random());
+        auto gain = (float) uniform (0.3, 0.7);
+        auto from = 0;
+        for (const auto& [at, change] : changes)
+        {
+            if (change != Change::level)
+                continue;
+            input.applyGain (from, at - from, gain);
+            from = at;
+            gain = std::pow (10.0f, uniform (-40.0f, -3.0f) / 20.0f);
+        }
+        input.applyGain (from, numSamples - from, gain);
+
+        std::vector<std::string> log;
+        auto nextChange = changes.begin();
+        const auto output = harness.run (input, blockSize, [&] (int, int start) {
+            for (; nextChange != changes.end() && nextChange->first == start; ++nextChange)
+                log.push_back (applyChange (harness, nextChange->second));
+        });
+
+        if (auto failure = firstBadSample (output); ! failure.empty())
+            return failure;
+
+        // Windows of 50 ms that start 50 ms or more after the latest change.
+        const auto window = (int) (0.05 * sampleRate);
+        const auto hop = window / 5;
+        for (auto start = latency; start + window <= numSamples; start += hop)
+        {
+            const auto since = std::find_if (changes.rbegin(), changes.rend(), [&] (const auto& c) { return c.first <= start + window; });
+            if (since != changes.rend() && start < since->first + window)
+                continue;
+            if (listening::meanSquare (input, start - latency, window) < 1.0e-6)
+                continue;
+
+            const auto levelDb = listening::gainDb (input, output, start, window, latency);
+            if (levelDb > 6.0)
+            {
+                std::ostringstream description;
+                description << "Type " << char ('A' + type) << " at " << sampleRate << " Hz in blocks of " << blockSize
+                            << ": output " << levelDb << " dB above its input at " << (double) start / sampleRate
+                            << " s, after:";
+                for (size_t index = 0; index < log.size(); ++index)
+                    description << " " << log[index] << " at " << (double) changes[index].first / sampleRate << " s;";
+                return description.str();
+            }
+        }
+        return {};
+    }
+
+    std::string applyChange (ProcessorHarness& harness, Change change)
+    {
+        switch (change)
+        {
+            case Change::level: return "level";
+            case Change::power:
+            {
+                const auto on = harness.rawParameter ("powerButton") == 0.0f;
+                harness.setParameter ("powerButton", on ? 1.0f : 0.0f);
+                return on ? "power on" : "power off";
+            }
+            case Change::hostBypass:
+            {
+                hostBypassed = ! hostBypassed;
+                harness.setHostBypass (hostBypassed);
+                return hostBypassed ? "host bypass on" : "host bypass off";
+            }
+            case Change::drive:
+            {
+                const auto drive = chance (0.5) ? (chance (0.5) ? 0.05f : 1.5f) : uniform (0.05f, 1.5f);
+                harness.setParameter ("driveKnob", drive);
+                return "drive " + std::to_string (drive);
+            }
+            case Change::dryMix:
+            {
+                const auto dryMix = chance (0.5) ? (chance (0.5) ? 0.0f : 100.0f) : uniform (0.0f, 100.0f);
+                harness.setParameter ("drymixKnob", dryMix);
+                return "Dry Mix " + std::to_string (dryMix);
+            }
+        }
+        return {};
     }
 
     void randomiseParameters (const ProcessorHarness& harness, bool typeChurn)
@@ -431,6 +568,7 @@ private:
     double sampleRate = 48000.0;
     int maximumBlockSize = 512;
     Layout layout = Layout::stereo;
+    bool hostBypassed = false;
     long long phase = 0;
     long long now = 0;
     SlidingMaximum inputPeak, gainBound;

@@ -6,6 +6,7 @@
 #include "neural/LstmKernel.h"
 #include "processor/DcBlockingFilter.h"
 #include "processor/PluginProcessor.h"
+#include "tests/processor/ListeningMeasures.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/processor/SanitizerBuild.h"
 
@@ -22,20 +23,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-double powerOf (const juce::AudioBuffer<float>& buffer, int start, int numSamples)
-{
-    double sum = 0.0;
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = start; i < start + numSamples; ++i)
-            sum += (double) buffer.getSample (channel, i) * buffer.getSample (channel, i);
-    return sum / (numSamples * buffer.getNumChannels());
-}
-
-/** Output level over input level in dB, over the same stretch. */
-double gainDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int start, int numSamples)
-{
-    return 10.0 * std::log10 (powerOf (output, start, numSamples) / powerOf (input, start, numSamples));
-}
+using listening::gainDb;
 
 /** The first sample that is not finite, or an empty string. */
 std::string firstNonFiniteSample (const juce::AudioBuffer<float>& buffer)
@@ -96,30 +84,30 @@ class MakeUpGainLevel : public testing::TestWithParam<int>
 
 TEST_P (MakeUpGainLevel, aSteadySignalSettlesWithinOneAndAHalfDecibelsOfItsInputAndNeverRisesSixAbove)
 {
-    // Blocks of 16 close a 200-block measurement window every 67 ms, so the
-    // slow adaptation settles (to within 1 % of the largest offset, the
-    // 29 dB of Type B at full drive on noise) in 6 s instead of minutes.
-    constexpr int blockSize = 16;
+    // A measurement window of 2400 samples (instead of 200 blocks of 512)
+    // lets the slow adaptation settle, to within 1 % of the largest offset
+    // (the 29 dB of Type B at full drive on noise), in 6 s instead of minutes.
+    constexpr int blockSize = 512;
     constexpr int numSamples = 6 * (int) sampleRate;
     constexpr int stretch = 4800; // 100 ms
     const auto type = GetParam();
 
-    const LevelCase cases[] = {
-        { 0.05f, false, -30.0 }, { 0.05f, false, -6.0 }, { 0.05f, true, -6.0 },
-        { 0.5f, false, -30.0 },  { 0.5f, false, -6.0 },  { 0.5f, true, -6.0 },
-        { 1.5f, false, -30.0 },  { 1.5f, false, -6.0 },  { 1.5f, true, -6.0 },
-    };
+    std::vector<LevelCase> cases;
+    for (const auto drive : { 0.05f, 0.5f, 1.5f })
+        for (const auto noise : { false, true })
+            for (const auto levelDb : { -30.0, -18.0, -6.0 })
+                cases.push_back ({ drive, noise, levelDb });
 
-    // Under the sanitizers: one case per drive (0.05 sine -30, 0.5 sine -6, 1.5 noise -6).
-    const size_t stride = underSanitizer ? 4 : 1;
-    for (size_t index = 0; index < std::size (cases); index += stride)
+    // Under the sanitizers: one case per drive (0.05 sine -30, 0.5 sine -6, 1.5 noise -18).
+    const size_t stride = underSanitizer ? 8 : 1;
+    for (size_t index = 0; index < cases.size(); index += stride)
     {
         const auto& c = cases[index];
         ProcessorHarness harness;
         harness.selectOnlyType (type);
         harness.setParameter ("driveKnob", c.drive);
+        harness.processor().setMakeUpMeasurementWindow (2400);
         harness.prepare (sampleRate, blockSize);
-
         const auto rms = std::pow (10.0, c.levelDb / 20.0);
         const auto input = c.noise ? signals::noise (2, numSamples, (float) (rms * std::sqrt (3.0)), 7)
                                    : signals::sine (2, numSamples, 997.0, sampleRate, rms * std::sqrt (2.0));
@@ -142,13 +130,17 @@ INSTANTIATE_TEST_SUITE_P (EveryType, MakeUpGainLevel, testing::Range (0, Paramet
 
 TEST (MakeUpGainBound, aMinuteOfDcOrSilenceLeavesTheMakeUpWhereItWas)
 {
-    // Blocks of 16: 8 s of DC close 120 measurement windows.
-    constexpr int blockSize = 16;
+    // Windows of 2400 samples: 8 s of DC close 160 of them, as many as five
+    // minutes do at the default window.
+    constexpr int blockSize = 512;
     const auto tone = signals::sine (2, (int) sampleRate, 997.0, sampleRate, 0.1);
 
     ProcessorHarness subject, twin;
     for (const auto* harness : { &subject, &twin })
+    {
+        harness->processor().setMakeUpMeasurementWindow (2400);
         harness->prepare (sampleRate, blockSize);
+    }
 
     subject.run (joined (dc (2, 8 * (int) sampleRate, 0.5f), signals::silence (2, (int) sampleRate)), blockSize);
     twin.run (signals::silence (2, 9 * (int) sampleRate), blockSize);

@@ -462,3 +462,59 @@ TEST_F (HostedVst3Plugin, reportsNoParameterEditWhenPrepared)
 
     plugin->releaseResources();
 }
+
+// The wrapper adds a bypass parameter of its own and, while it is on, calls
+// the processor's processBlockBypassed: switching it while a tone plays must
+// not click, and once the crossfade is over the tone passes delayed by the
+// latency and otherwise untouched.
+TEST_F (HostedVst3Plugin, theHostsBypassSwitchCrossfadesBothWaysWithoutAClick)
+{
+    plugin->prepareToPlay (sampleRate, maximumBlockSize);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    // From the plug-in itself: the host's cached value predates preparation.
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+    const auto latency = (int) ComPointer<Steinberg::Vst::IAudioProcessor>::queriedFrom (component)->getLatencySamples();
+    ASSERT_GT (latency, 0);
+
+    constexpr int numBlocks = 150;
+    constexpr int bypassOnBlock = 50, bypassOffBlock = 100;
+    const auto tone = [] (int index) { return 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * index / sampleRate); };
+
+    juce::AudioBuffer<float> output (2, numBlocks * maximumBlockSize);
+    juce::AudioBuffer<float> block (2, maximumBlockSize);
+    juce::MidiBuffer midi;
+    for (int index = 0; index < numBlocks; ++index)
+    {
+        if (index == bypassOnBlock || index == bypassOffBlock)
+            bypass->setValueNotifyingHost (index == bypassOnBlock ? 1.0f : 0.0f);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < maximumBlockSize; ++i)
+                block.setSample (channel, i, tone (index * maximumBlockSize + i));
+        plugin->processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, index * maximumBlockSize, block, channel, 0, maximumBlockSize);
+    }
+    plugin->releaseResources();
+
+    const auto largestStep = [&] (int start, int end) {
+        auto largest = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = start + 1; i < end; ++i)
+                largest = std::max (largest, std::abs (output.getSample (channel, i) - output.getSample (channel, i - 1)));
+        return largest;
+    };
+    const auto toneStep = std::abs (tone (1) - tone (0));
+    const auto ownStep = std::max (toneStep, largestStep (30 * maximumBlockSize, bypassOnBlock * maximumBlockSize));
+    for (const auto switchBlock : { bypassOnBlock, bypassOffBlock })
+    {
+        const auto at = switchBlock * maximumBlockSize;
+        EXPECT_LE (largestStep (at - 2400, at + 2400), 1.25f * ownStep) << "switch at block " << switchBlock;
+    }
+
+    auto largestDifference = 0.0f;
+    for (int i = (bypassOnBlock + 2) * maximumBlockSize; i < bypassOffBlock * maximumBlockSize; ++i)
+        largestDifference = std::max (largestDifference, std::abs (output.getSample (0, i) - tone (i - latency)));
+    EXPECT_LT (largestDifference, 1.0e-6f);
+}
