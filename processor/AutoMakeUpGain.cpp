@@ -52,8 +52,10 @@ void AutoMakeUpGain::restart() noexcept
 void AutoMakeUpGain::setTargets (float staticMakeupDb, float driveDb, bool autoGainOn) noexcept
 {
     autoGain = autoGainOn;
-    measuredStaticMakeupDb = staticMakeupDb;
     staticMakeup.setTargetDb (autoGainOn ? staticMakeupDb : driveDb);
+    // With AUTOGAIN off the static terms are not applied, but the slow
+    // measurement still sees the level as they would leave it.
+    measuredOnlyPower = autoGainOn ? 1.0 : std::pow (10.0, staticMakeupDb / 10.0);
 }
 
 void AutoMakeUpGain::process (juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& alignedInput,
@@ -72,13 +74,10 @@ void AutoMakeUpGain::processStretch (juce::AudioBuffer<float>& processed, const 
     // Measured as it leaves, with the static terms and before the offset, so
     // that a glide of the drive and of its make-up is measured as it sounds.
     // With AUTOGAIN off the glide repeats the drive instead, and the static
-    // terms are added to the measurement alone.
-    auto measuredExtraDb = 0.0f;
+    // terms are added to the measurement alone (measuredOnlyPower).
     if (autoGain)
         staticMakeup.apply (processed, start, numSamples);
-    else
-        measuredExtraDb = measuredStaticMakeupDb;
-    const auto outgoing = meanSquare (processed, start, numSamples) * std::pow (10.0, measuredExtraDb / 10.0);
+    const auto outgoing = meanSquare (processed, start, numSamples) * measuredOnlyPower;
     if (! autoGain)
         staticMakeup.apply (processed, start, numSamples);
 

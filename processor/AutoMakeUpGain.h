@@ -72,7 +72,9 @@ private:
     Segment segment;
     int segmentLength = 1;
 
-    float measuredStaticMakeupDb = 0.0f;
+    // The static terms as a power ratio that the measurement alone applies
+    // (with AUTOGAIN off); 1 when they are applied to the signal itself.
+    double measuredOnlyPower = 1.0;
     bool autoGain = true;
 
     // The offset as applied: it follows the measurement smoothly upward, and

@@ -4,11 +4,6 @@
 
 namespace
 {
-float gainOf (float decibels) noexcept
-{
-    return decibels > -100.0f ? std::pow (10.0f, decibels / 20.0f) : 0.0f;
-}
-
 // A glide multiplies its gain by a constant ratio from sample to sample; the
 // gain is worked out afresh from its level in dB at this interval, so that
 // rounding cannot build up over a long block.
@@ -58,7 +53,7 @@ void DecibelGlide::apply (juce::AudioBuffer<float>& buffer, int start, int numSa
     while (remainingSteps > 0 && done < numSamples)
     {
         const auto steps = std::min ({ numSamples - done, remainingSteps, samplesPerExactGain });
-        const auto firstGain = gainOf (currentDb + stepDb);
+        const auto firstGain = juce::Decibels::decibelsToGain (currentDb + stepDb);
         const auto ratio = std::pow (10.0f, stepDb / 20.0f);
 
         for (int channel = 0; channel < numChannels; ++channel)
@@ -78,7 +73,9 @@ void DecibelGlide::apply (juce::AudioBuffer<float>& buffer, int start, int numSa
     }
 
     if (done < numSamples)
+    {
+        const auto steadyGain = juce::Decibels::decibelsToGain (currentDb);
         for (int channel = 0; channel < numChannels; ++channel)
-            juce::FloatVectorOperations::multiply (buffer.getWritePointer (channel, start + done), gainOf (currentDb),
-                                                   numSamples - done);
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (channel, start + done), steadyGain, numSamples - done);
+    }
 }
