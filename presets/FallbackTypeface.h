@@ -36,18 +36,27 @@ protected:
     bool loadGlyphIfPossible (juce::juce_wchar character) override;
 
 private:
-    /** The face that has the character, or none. */
-    const FreeTypeFace* faceWith (juce::juce_wchar character);
+    /** A face that has a character, and the scale its glyphs are drawn at. */
+    struct FaceInUse
+    {
+        const FreeTypeFace* face = nullptr; // none: no font has the character
+        float scale = 1.0f;
+    };
 
-    const std::unique_ptr<FreeTypeFace> displayFace;
-    const int weight;
-    std::optional<InstalledFonts> installedFonts;
+    FaceInUse faceWith (juce::juce_wchar character);
 
     struct OpenedFace
     {
         InstalledFonts::FaceLocation location;
         std::unique_ptr<FreeTypeFace> face; // none when the file could not be read
+        float scale = 1.0f;
     };
+
+    OpenedFace open (const InstalledFonts::FaceLocation& location) const;
+
+    const std::unique_ptr<FreeTypeFace> displayFace;
+    const int weight;
+    std::optional<InstalledFonts> installedFonts;
     std::vector<OpenedFace> installedFaces;
 
     JUCE_DECLARE_NON_COPYABLE (FallbackTypeface)
