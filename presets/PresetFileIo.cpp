@@ -154,16 +154,6 @@ bool isAbandonedTemporaryFile (const std::filesystem::directory_entry& entry)
     return ! error && std::filesystem::file_time_type::clock::now() - lastWritten > abandonedAfter;
 }
 
-juce::Result moveToTrashOrDelete (const juce::File& file)
-{
-    if (file.moveToTrash() && ! file.existsAsFile())
-        return juce::Result::ok();
-
-    std::error_code error;
-    std::filesystem::remove (pathOf (file), error);
-    return error ? juce::Result::fail (error.message() + ".") : juce::Result::ok();
-}
-
 bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
