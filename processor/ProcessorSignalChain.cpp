@@ -12,6 +12,7 @@ namespace
 constexpr int warmUpSamples = 5000;
 constexpr float meterScale = 7.0f;
 constexpr double lowPassFrequency = 20000.0;
+constexpr double repairRingSeconds = 0.1;
 
 using BlockSafety::channelRms;
 
@@ -195,7 +196,12 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
         buffer.clear (channel, 0, buffer.getNumSamples());
 
     // What an upstream plug-in that is blowing up sends never enters the chain.
-    const auto inputWasRepaired = BlockSafety::makeInputSafe (buffer);
+    // A repaired block's clamped samples ring on through the chain's filters
+    // and networks for a while: what follows says nothing of the chain's gain.
+    if (BlockSafety::makeInputSafe (buffer))
+        unmeasurableSamplesLeft = (int) std::ceil (repairRingSeconds * preparedSampleRate);
+    const auto measurable = unmeasurableSamplesLeft <= 0;
+    unmeasurableSamplesLeft = std::max (0, unmeasurableSamplesLeft - buffer.getNumSamples());
 
     const auto snapshot = parameters.read();
     driveCurve = DriveIndicatorReading::curveFor (snapshot.drive, snapshot.inputTrimDb);
@@ -274,9 +280,14 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
 
     const auto changingType = modelChangeCycle.getRemainingBlocks() > 0;
     if (modelChangeCycle.applyFadeStep (buffer))
-        dcBlock.reset(); // the new networks start from a clean high-pass
+    {
+        // The new networks start from a clean high-pass, and with no make-up
+        // offset until they have been heard.
+        dcBlock.reset();
+        makeupGain.startAfresh();
+    }
 
-    applyOutputStage (buffer, ! (inputWasRepaired || changingType));
+    applyOutputStage (buffer, measurable && ! changingType);
 
     if (! BlockSafety::isFinite (buffer))
     {
@@ -314,13 +325,7 @@ void ZorudadadAudioProcessor::setBlockTargets (const ParameterSnapshot& snapshot
     equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
                             snapshot.lowShelfFrequency, snapshot.highBellFrequency });
 
-    // The drive and the Type's gain are made up by these fixed terms; the slow
-    // measurement (taken whether AUTOGAIN is on or not) sees the processed
-    // level as they leave it, and so only corrects what they miss. Without
-    // AUTOGAIN the drive applies a second time instead, so that it raises the
-    // output level as well as the saturation.
-    const auto staticMakeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f));
-    makeupGain.setTargets (staticMakeupDb, juce::Decibels::gainToDecibels (snapshot.drive), snapshot.autoGain);
+    makeupGain.setTargets (typeCompensationDb, snapshot.drive, snapshot.autoGain);
     outputGain.setGainLinear (snapshot.autoGain ? snapshot.outputLevel : snapshot.outputLevel + 0.5f);
 
     wetGain.setGainLinear (snapshot.dryMix / 100.0f);

@@ -3,6 +3,7 @@
 // processor that differs only in the thing under test.
 
 #include "processor/PluginProcessor.h"
+#include "tests/processor/ListeningMeasures.h"
 #include "tests/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -624,9 +625,9 @@ TEST (SignalChainRobustness, nonFiniteInputSamplesActAsZerosAndNeverReachTheOutp
         harness->prepare (48000.0, blockSize);
     }
 
-    // Past the close of a 200-block level window (forty of its blocks are the
-    // warm-up's), so that a poisoned measurement would reach the make-up gain.
-    const auto input = signals::noise (2, 220 * blockSize, 0.5f);
+    // The make-up learns its offset from the first notes, so a poisoned
+    // measurement would reach the output within a block or two.
+    const auto input = signals::noise (2, 1200 * blockSize, 0.5f);
     auto poisoned = input;
     auto zeroed = input;
     const int block = 5 * blockSize;
@@ -648,17 +649,17 @@ TEST (SignalChainRobustness, nonFiniteInputSamplesActAsZerosAndNeverReachTheOutp
     const auto reference = twin.run (zeroed, blockSize);
 
     EXPECT_EQ (firstNonNormalSample (output), "");
-    const auto windowCloses = 159 * blockSize;
-    EXPECT_EQ (signals::firstBitDifference (signals::slice (output, 0, windowCloses), signals::slice (reference, 0, windowCloses)), -1);
+    EXPECT_EQ (signals::firstBitDifference (signals::slice (output, 0, block), signals::slice (reference, 0, block)), -1);
 
-    // The repaired block is left out of the make-up's measurement, the twin's
-    // zeros are not: from the window's close the make-up gains differ by a
-    // hair (5 % of 1/200 of the block's level difference).
-    const auto peak = reference.getMagnitude (windowCloses, reference.getNumSamples() - windowCloses);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = windowCloses; i < output.getNumSamples(); ++i)
-            ASSERT_NEAR (output.getSample (channel, i), reference.getSample (channel, i), 2.0e-3f * peak) << "sample " << i;
-    EXPECT_NEAR (subject.processor().outputLevelLeft.meterValue.load(), twin.processor().outputLevelLeft.meterValue.load(), 1.0e-3f);
+    // The repaired block and the chain's ring after it (0.1 s) are left out
+    // of the make-up's measurement, the twin's zeros are not, so the two learn
+    // from slightly different stretches: once both have learnt (2.13 s of
+    // signal), their levels differ by a hair.
+    const auto from = 2 * 57600;
+    const auto window = 2400;
+    for (auto start = from; start + window <= output.getNumSamples(); start += window)
+        EXPECT_NEAR (listening::gainDb (reference, output, start, window), 0.0, 0.1) << "from sample " << start;
+    EXPECT_NEAR (subject.processor().outputLevelLeft.meterValue.load(), twin.processor().outputLevelLeft.meterValue.load(), 2.0e-2f);
 }
 
 //==============================================================================

@@ -16,8 +16,9 @@
 //
 // Level stretches play what a listener would: AUTOGAIN on, a steady tone or
 // noise whose level steps down and up, with Power, the host's bypass, Drive
-// and Dry Mix switched at random moments. Asserted: the output is never more
-// than 6 dB above its input once a change is 50 ms old.
+// and Dry Mix switched at random moments. Asserted: once a change is 50 ms
+// old, the output is never more than 6 dB above the loudest the input has
+// been so far.
 
 #include "processor/PluginProcessor.h"
 #include "tests/processor/ListeningMeasures.h"
@@ -302,7 +303,7 @@ private:
         harness.setParameter ("reduxKnob", uniform (0.01f, 1.0f));
         // A short measurement window: the offset learns a loud passage in a
         // second or two, which is what can outlast it.
-        harness.processor().setMakeUpMeasurementWindow (2400);
+        harness.processor().setMakeUpMeasurementWindow (0.05);
         harness.prepare (sampleRate, blockSize);
         const auto latency = harness.processor().getLatencySamples();
 
@@ -341,23 +342,26 @@ private:
         if (auto failure = firstBadSample (output); ! failure.empty())
             return failure;
 
-        // Windows of 50 ms that start 50 ms or more after the latest change.
+        // Windows of 50 ms that start 50 ms or more after the latest change:
+        // none stands more than 6 dB above the loudest the input has been so
+        // far. A quiet passage may come out louder than its own input (the
+        // make-up learnt on a compressed loud one), never above the loud one.
         const auto window = (int) (0.05 * sampleRate);
         const auto hop = window / 5;
+        auto loudestInput = 0.0;
         for (auto start = latency; start + window <= numSamples; start += hop)
         {
+            loudestInput = std::max (loudestInput, listening::meanSquare (input, start - latency, window));
             const auto since = std::find_if (changes.rbegin(), changes.rend(), [&] (const auto& c) { return c.first <= start + window; });
-            if (since != changes.rend() && start < since->first + window)
-                continue;
-            if (listening::meanSquare (input, start - latency, window) < 1.0e-6)
+            if ((since != changes.rend() && start < since->first + window) || loudestInput < 1.0e-10)
                 continue;
 
-            const auto levelDb = listening::gainDb (input, output, start, window, latency);
-            if (levelDb > 6.0)
+            const auto aboveDb = 10.0 * std::log10 (listening::meanSquare (output, start, window) / loudestInput);
+            if (aboveDb > 6.0)
             {
                 std::ostringstream description;
                 description << "Type " << char ('A' + type) << " at " << sampleRate << " Hz in blocks of " << blockSize
-                            << ": output " << levelDb << " dB above its input at " << (double) start / sampleRate
+                            << ": output " << aboveDb << " dB above the loudest input so far at " << (double) start / sampleRate
                             << " s, after:";
                 for (size_t index = 0; index < log.size(); ++index)
                     description << " " << log[index] << " at " << (double) changes[index].first / sampleRate << " s;";
