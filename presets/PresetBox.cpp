@@ -141,19 +141,6 @@ void PresetBox::updateValueRefs()
     presetModifiedValue.referTo (state.getPropertyAsValue (presetManager.presetModifiedId, nullptr, true));
 }
 
-void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (loadingPreset || presetManager.savingPreset)
-        return;
-
-    if (property == presetManager.currentPresetId || property == presetManager.presetModifiedId)
-        return;
-
-    auto& state = presetManager.parameterTree.state;
-    if (! (bool) state.getProperty (presetManager.presetModifiedId))
-        state.setProperty (presetManager.presetModifiedId, true, nullptr);
-}
-
 void PresetBox::valueTreeRedirected (juce::ValueTree&)
 {
     updateValueRefs();
@@ -161,8 +148,6 @@ void PresetBox::valueTreeRedirected (juce::ValueTree&)
 
 void PresetBox::loadSelectedPreset()
 {
-    const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
-
     const auto index = getSelectedItemIndex();
     if (index == -1)
         return;

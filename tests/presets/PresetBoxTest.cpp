@@ -7,13 +7,29 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
 using PresetMenu = PresetTest;
 using PresetLoading = PresetTest;
-using PresetMarking = PresetTest;
+
+class PresetMarking : public PresetTest
+{
+protected:
+    /** A box in which the user has just loaded "Tone", a preset with "LFKnob" at 3. */
+    std::unique_ptr<PresetBox> boxWithToneLoaded()
+    {
+        useEmptyPresetFolder();
+        writeFile ("Tone.rcp", stateBlockWith ("LFKnob", 3.0f, "Tone"));
+        auto box = std::make_unique<PresetBox> (manager);
+        box->setSelectedItemIndex (0);
+        deliverPendingMessages();
+        EXPECT_FALSE (isModified());
+        return box;
+    }
+};
 
 void makeLink (const juce::File& link, const juce::File& target)
 {
@@ -359,12 +375,8 @@ TEST_F (PresetLoading, filesThatAreNoStateBlockChangeNothing)
 
 TEST_F (PresetMarking, aParameterChangeMarksTheStateModifiedAndTheNextRebuildShowsIt)
 {
-    useEmptyPresetFolder();
-    writeFile ("Tone.rcp", stateBlockWith ("LFKnob", 3.0f, "Tone"));
-    PresetBox box (manager);
-    box.setSelectedItemIndex (0);
-    deliverPendingMessages();
-    ASSERT_FALSE (isModified());
+    const auto toneBox = boxWithToneLoaded();
+    auto& box = *toneBox;
 
     setRawValue ("LFKnob", -2.0f);
     flushParametersToState();
@@ -402,4 +414,20 @@ TEST_F (PresetMarking, theBoxFollowsAStateTheHostRestores)
     state().setProperty (manager.presetModifiedId, false, nullptr);
     flushParametersToState();
     EXPECT_TRUE (isModified()) << "changes to the restored state are marked";
+}
+
+TEST_F (PresetMarking, aProjectSavedOnTheHostsThreadRightAfterAChangeReopensWithTheMark)
+{
+    const auto toneBox = boxWithToneLoaded();
+    auto& box = *toneBox;
+
+    // No message is delivered between the change and the save.
+    setRawValue ("LFKnob", -2.0f);
+    juce::MemoryBlock project;
+    std::thread ([&] { processor->getStateInformation (project); }).join();
+
+    processor->setStateInformation (project.getData(), (int) project.getSize());
+    box.refreshMenu();
+    EXPECT_TRUE (isModified());
+    EXPECT_EQ (box.getText(), "Tone*");
 }
