@@ -50,7 +50,7 @@ void PresetBox::refreshMenu()
     foldersLeftInScan = maximumFoldersPerScan;
     foldersBeingListed.clear();
     if (const auto root = FolderIdentity::of (PresetFileIo::pathOf (presetFolder)))
-        populateMenu (*getRootMenu(), presetFolder, *root);
+        populateMenu (*getRootMenu(), presetFolder, *root, true);
     nextItemId = 1;
 
     showCurrentPreset();
@@ -73,7 +73,8 @@ void PresetBox::showCurrentPreset()
         setText (getItemText (getSelectedItemIndex()) + "*", juce::dontSendNotification);
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity)
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity,
+                              bool insidePresetFolder)
 {
     --foldersLeftInScan;
     foldersBeingListed.insert (identity);
@@ -98,14 +99,14 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
 
         if (name->endsWithIgnoreCase (presetExtension))
             presets.push_back ({ *name, file });
-        else if (PresetFileIo::isAbandonedTemporaryFile (*entry))
-            std::filesystem::remove (entry->path(), typeError); // what a save cut short left behind
+        else if (insidePresetFolder && PresetFileIo::removeIfAbandonedTemporaryFile (entry->path()))
+            continue; // what a save cut short left behind
         else if (! entry->is_directory (typeError))
             continue;
         else if (const auto subFolder = folderToEnter (entry->path()))
         {
             juce::PopupMenu subMenu;
-            populateMenu (subMenu, file, *subFolder);
+            populateMenu (subMenu, file, *subFolder, insidePresetFolder && ! entry->is_symlink (typeError));
             // Moved, not copied: a copy would copy every level below it again.
             menu.addSubMenu (file.getFileNameWithoutExtension(), std::move (subMenu), true);
         }

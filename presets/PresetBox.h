@@ -45,7 +45,10 @@ public:
 
 private:
     void showCurrentPreset();
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity);
+    /** `insidePresetFolder` is false for a folder reached through a link,
+        which may lead out of the preset folder. */
+    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity,
+                       bool insidePresetFolder);
     std::optional<FolderIdentity> folderToEnter (const std::filesystem::path& entry) const;
     void loadSelectedPreset();
 
