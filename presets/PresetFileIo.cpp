@@ -26,6 +26,33 @@ std::optional<juce::String> textOf (const std::filesystem::path& path)
     return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
+juce::String displayTextOf (const std::filesystem::path& path)
+{
+    const auto& bytes = path.native();
+    juce::String text;
+
+    for (size_t position = 0; position < bytes.size();)
+    {
+        // The one character that starts here, if it is one (at most 4 bytes).
+        size_t length = 1;
+        while (length <= 4 && position + length <= bytes.size() && ! isValidUtf8 (bytes.data() + position, length))
+            ++length;
+
+        if (length <= 4 && position + length <= bytes.size())
+        {
+            text += juce::String::fromUTF8 (bytes.data() + position, (int) length);
+            position += length;
+        }
+        else
+        {
+            text += juce::String::charToString ((juce::juce_wchar) 0xfffd);
+            ++position;
+        }
+    }
+
+    return text;
+}
+
 namespace
 {
 const std::string temporaryPrefix = ".scorvane-", temporarySuffix = ".tmp"; // and hexadecimal digits between

@@ -59,4 +59,9 @@ std::filesystem::path pathOf (const juce::File& file);
     are not valid UTF-8 (a name from another system, a damaged archive): such
     a name cannot be shown, and the framework cannot hold it in a string. */
 std::optional<juce::String> textOf (const std::filesystem::path& path);
+
+/** A name or path from the file system as it can be shown: valid UTF-8 as
+    it stands, each byte that is not part of it as the replacement character
+    (U+FFFD), as file managers show such names. */
+juce::String displayTextOf (const std::filesystem::path& path);
 } // namespace PresetFileIo
