@@ -46,7 +46,7 @@ PresetProblem browserCannotShow (const juce::File& folder, const juce::StringArr
 
     return { "Preset folder not shown",
              "The file browser cannot show this folder: some names in it are not UTF-8 text, and the browser "
-             "would stop the host on them.\n"
+             "would crash the host on them.\n"
                  + folder.getFullPathName() + "\n\n" + listed.joinIntoString ("\n")
                  + "\n\nRename them, or install zenity or kdialog, whose file dialogs can show them. "
                  + (mode == PresetFileDialogRequest::Mode::save ? "Nothing was saved." : "Nothing was loaded.") };
