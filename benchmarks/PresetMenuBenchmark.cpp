@@ -1,4 +1,5 @@
 #include "presets/PresetBox.h"
+#include "presets/PresetLookAndFeel.h"
 #include "processor/PluginProcessor.h"
 #include "tests/presets/FolderChain.h"
 
@@ -82,6 +83,60 @@ BENCHMARK (refreshPresetMenuOfFolderChain)
     ->Arg (4)->Arg (8)->Arg (16)->Arg (PresetBox::maximumFolderDepth)->Arg (2000)
     ->Complexity (benchmark::oN)
     ->Unit (benchmark::kMicrosecond);
+
+// A menu of 60 preset names, drawn row by row as the framework draws the
+// drop-down: Latin names alone (argument 0), or names in Latin, Cyrillic,
+// Greek and Japanese (argument 1). Characters the display font lacks come
+// from installed fonts: the first drawing with a new skin lists those fonts
+// and reads each glyph once; later drawings reuse them.
+juce::StringArray presetNames (bool inManyScripts)
+{
+    const char* const latin[] = { "Warm", "Crème", "Tape", "Bright", "Drive", "Fuzz", "Lead", "Bass", "Glue", "Room" };
+    const char* const manyScripts[] = { "Warm", "Crème", "Москва", "Тёплый", "Ελληνικό",
+                                        "Ζεστό", "ウォーム", "テープ", "歪み", "日本語 プリセット" };
+    const auto* words = inManyScripts ? manyScripts : latin;
+    juce::StringArray names;
+    for (int i = 0; i < 60; ++i)
+        names.add (juce::String::fromUTF8 (words[i % 10]) + " " + juce::String::fromUTF8 (words[(i * 7 + 3) % 10])
+                   + " " + juce::String (i));
+    return names;
+}
+
+void drawMenuRows (PresetLookAndFeel& skin, const juce::StringArray& names, juce::Image& image)
+{
+    juce::Graphics g (image);
+    skin.drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
+    for (int row = 0; row < names.size(); ++row)
+        skin.drawPopupMenuItem (g, { 0, row * 24, image.getWidth(), 24 }, false, true, row == 7, row == 3, false,
+                                names[row], {}, nullptr, nullptr);
+}
+
+void drawPresetMenuOf60Names (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto names = presetNames (state.range (0) != 0);
+    juce::Image image (juce::Image::ARGB, 800, 24 * names.size(), true);
+    PresetLookAndFeel skin;
+    drawMenuRows (skin, names, image); // every glyph read once
+
+    for (auto _ : state)
+        drawMenuRows (skin, names, image);
+}
+BENCHMARK (drawPresetMenuOf60Names)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+void firstDrawOfPresetMenuOf60Names (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto names = presetNames (state.range (0) != 0);
+    juce::Image image (juce::Image::ARGB, 800, 24 * names.size(), true);
+
+    for (auto _ : state)
+    {
+        PresetLookAndFeel skin;
+        drawMenuRows (skin, names, image);
+    }
+}
+BENCHMARK (firstDrawOfPresetMenuOf60Names)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // The preset part of making an instance once the "Default" preset exists.
 void constructPresetManagerWithDefaultPresetPresent (benchmark::State& state)

@@ -169,12 +169,26 @@ file(GLOB SCORVANE_UI_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/editor/*.cpp"
     "${CMAKE_SOURCE_DIR}/presets/*.cpp")
 list(REMOVE_ITEM SCORVANE_UI_SOURCES ${SCORVANE_PROCESSOR_PRESET_SOURCES})
+# On Linux the preset names' characters that the display font lacks are drawn
+# from installed fonts, found with fontconfig and read with FreeType.
+set(SCORVANE_FONT_FALLBACK_SOURCES
+    ${CMAKE_SOURCE_DIR}/presets/FallbackTypeface.cpp
+    ${CMAKE_SOURCE_DIR}/presets/FreeTypeFace.cpp
+    ${CMAKE_SOURCE_DIR}/presets/InstalledFonts.cpp)
+if(APPLE OR WIN32)
+    list(REMOVE_ITEM SCORVANE_UI_SOURCES ${SCORVANE_FONT_FALLBACK_SOURCES})
+endif()
 # The top layer: it may include every folder of the project.
 scorvane_add_layer(scorvane_ui
     JUCE scorvane_juce_audio
     INCLUDE_ROOT "${CMAKE_SOURCE_DIR}"
     SOURCES ${SCORVANE_UI_SOURCES})
 target_link_libraries(scorvane_ui PUBLIC scorvane_processor PRIVATE ScorvaneUiResources)
+if(NOT (APPLE OR WIN32))
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SCORVANE_FONT_LIBRARIES REQUIRED IMPORTED_TARGET fontconfig freetype2)
+    target_link_libraries(scorvane_ui PUBLIC PkgConfig::SCORVANE_FONT_LIBRARIES)
+endif()
 
 # Everything a test, benchmark or tool needs that builds the whole plug-in
 # without a plug-in format: the three layers and JUCE. (Object libraries

@@ -1,6 +1,7 @@
 #include "presets/PresetBarActions.h"
 
 #include "presets/PresetFileIo.h"
+#include "presets/UserTrash.h"
 
 namespace PresetBarActions
 {
@@ -11,6 +12,30 @@ PresetProblem problemWith (const juce::String& title, const juce::String& whatFa
                            const juce::String& reason, const juce::String& outcome)
 {
     return { title, whatFailed + "\n" + file.getFullPathName() + "\n\n" + reason + "\n\n" + outcome };
+}
+
+/** Moves the preset to the user's trash. Where the trash will not take it,
+    says why and deletes it for good only if the user says so: a preset never
+    goes beyond recovery unasked. False when the file is still there. */
+bool moveToTrashOrDeleteIfTheUserSaysSo (PresetBox& box, const juce::File& file)
+{
+    const auto trashed = UserTrash::moveToTrash (file);
+    if (trashed.wasOk())
+        return true;
+
+    if (! box.askQuestion ({ "Preset not moved to the trash",
+                             "The preset could not be moved to the trash:\n" + file.getFullPathName() + "\n\n"
+                                 + trashed.getErrorMessage() + "\n\nDelete it for good instead? It cannot be brought back.",
+                             "Delete for Good" }))
+        return false;
+
+    // A file the system keeps stays listed and selected: nothing was deleted.
+    std::error_code error;
+    std::filesystem::remove (PresetFileIo::pathOf (file), error);
+    if (error)
+        box.reportProblem (problemWith ("Preset not deleted", "The preset could not be deleted:", file,
+                                        error.message() + ".", "It is still in its folder."));
+    return ! error;
 }
 } // namespace
 
@@ -30,13 +55,19 @@ void deleteSelectedPreset (PresetBox& box)
     if (! file.existsAsFile())
         return;
 
-    // A file the system keeps stays listed and selected: nothing was deleted.
-    if (const auto removed = PresetFileIo::moveToTrashOrDelete (file); removed.failed())
-    {
-        box.reportProblem (problemWith ("Preset not deleted", "The preset could not be deleted:", file,
-                                        removed.getErrorMessage(), "It is still in its folder."));
+    // The box shows a name that other presets have too, and the settings may
+    // come from one of them: the user sees which file goes before it goes.
+    if (box.selectionMayBeANamesake()
+        && ! box.askQuestion ({ "Move preset to the trash?",
+                                "Several presets are called \"" + file.getFileNameWithoutExtension()
+                                    + "\", and the settings now loaded may come from another of them.\n\n"
+                                      "Move this one to the trash?\n"
+                                    + file.getFullPathName(),
+                                "Move to Trash" }))
         return;
-    }
+
+    if (! moveToTrashOrDeleteIfTheUserSaysSo (box, file))
+        return;
 
     box.presetModifiedValue = false;
     box.currentPresetValue = juce::String();

@@ -11,10 +11,12 @@ namespace PresetBarActions
     the user through the box's reportProblem, and changes nothing. */
 void savePreset (PresetBox& box);
 
-/** Moves the selected preset's file to the trash (or deletes it where there
-    is none) without asking, clears the current preset and lists the folder
-    again. Nothing changes when nothing is selected; a file that cannot be
-    removed is told to the user and stays. */
+/** Moves the selected preset's file to the user's trash, clears the current
+    preset and lists the folder again. It asks first when other presets share
+    the name and the settings may have come from one of them; when the trash
+    will not take the file, it says why and asks whether to delete it for
+    good. Nothing changes when nothing is selected or the user says no; a
+    file that cannot be removed is told to the user and stays. */
 void deleteSelectedPreset (PresetBox& box);
 
 /** Selects the previous preset in menu order, from the first to the last;

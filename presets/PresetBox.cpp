@@ -61,16 +61,68 @@ void PresetBox::showCurrentPreset()
     const auto name = currentPresetValue.toString();
 
     // Presets in different folders can share a name: the file the state was
-    // loaded from or saved as is the one shown. Otherwise the first item of
-    // that name is, or the name alone when no item has it.
-    const auto index = presetManager.presetFiles.indexOf (presetManager.currentPresetFile());
-    if (index >= 0 && getItemText (index) == name)
+    // loaded from or saved as is the one shown, or else the one that holds
+    // exactly the current settings. Otherwise the first item of that name
+    // is, or the name alone when no item has it.
+    auto index = presetManager.presetFiles.indexOf (presetManager.currentPresetFile());
+    if (index < 0 || getItemText (index) != name)
+        index = namesakeHoldingTheCurrentSettings (name);
+
+    if (index >= 0)
         setSelectedItemIndex (index, juce::dontSendNotification);
     else
         setText (name, juce::dontSendNotification);
 
     if ((bool) presetModifiedValue.getValue())
         setText (getItemText (getSelectedItemIndex()) + "*", juce::dontSendNotification);
+}
+
+int PresetBox::namesakeHoldingTheCurrentSettings (const juce::String& name)
+{
+    // Only a state the host restored names a preset without its file.
+    if (presetManager.currentPresetFile() != juce::File() || (bool) presetModifiedValue.getValue())
+        return -1;
+
+    juce::Array<int> namesakes;
+    for (int i = 0; i < presetManager.presetFiles.size(); ++i)
+        if (presetManager.presetFiles.getReference (i).getFileNameWithoutExtension() == name)
+            namesakes.add (i);
+    if (namesakes.size() < 2)
+        return -1;
+
+    // A preset file holds exactly the state block it was saved from, and the
+    // block is the same for the same settings.
+    juce::MemoryBlock current, saved;
+    presetManager.ownerProcessor.getStateInformation (current);
+    if ((bool) presetModifiedValue.getValue()) // the settings had changed since the restore
+        return -1;
+
+    int holder = -1;
+    for (const auto i : namesakes)
+        if (PresetFileIo::readWhole (presetManager.presetFiles[i], saved) && saved == current)
+        {
+            if (holder >= 0)
+                return -1; // two of them hold these settings: either may be the one
+            holder = i;
+        }
+
+    if (holder >= 0)
+        presetManager.setCurrentPresetFile (presetManager.presetFiles[holder]);
+    return holder;
+}
+
+bool PresetBox::selectionMayBeANamesake() const
+{
+    const auto index = getSelectedItemIndex();
+    const auto file = presetManager.presetFiles[index];
+    if (index < 0 || file == presetManager.currentPresetFile())
+        return false;
+
+    const auto name = file.getFileNameWithoutExtension();
+    for (const auto& other : presetManager.presetFiles)
+        if (other != file && other.getFileNameWithoutExtension() == name)
+            return true;
+    return false;
 }
 
 void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity,

@@ -2,6 +2,7 @@
 
 #include "presets/FolderIdentity.h"
 #include "presets/PresetProblemReport.h"
+#include "presets/PresetQuestion.h"
 #include "presets/ProcessorPresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,8 +44,17 @@ public:
     /** How a failed save or delete from the preset bar is told to the user. */
     PresetProblemReport reportProblem = showPresetProblemAsync;
 
+    /** How the preset bar asks before it does what the user may not mean. */
+    PresetQuestionAsker askQuestion = askPresetQuestionModally;
+
+    /** True when the selected preset may not be the one whose settings are
+        loaded: other presets share its name, and which of them the settings
+        came from is not known. */
+    bool selectionMayBeANamesake() const;
+
 private:
     void showCurrentPreset();
+    int namesakeHoldingTheCurrentSettings (const juce::String& name);
     /** `insidePresetFolder` is false for a folder reached through a link,
         which may lead out of the preset folder. */
     void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity,

@@ -241,16 +241,6 @@ bool removeIfAbandonedTemporaryFile (const std::filesystem::path& path)
     return removed;
 }
 
-juce::Result moveToTrashOrDelete (const juce::File& file)
-{
-    if (file.moveToTrash() && ! file.existsAsFile())
-        return juce::Result::ok();
-
-    std::error_code error;
-    std::filesystem::remove (pathOf (file), error);
-    return error ? juce::Result::fail (error.message() + ".") : juce::Result::ok();
-}
-
 bool isRegularFile (const juce::File& file)
 {
     std::error_code error;

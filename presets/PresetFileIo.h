@@ -39,11 +39,6 @@ juce::Result writeReplacing (const juce::File& target, const juce::MemoryBlock& 
     lead to another file meanwhile. POSIX. */
 bool removeIfAbandonedTemporaryFile (const std::filesystem::path& path);
 
-/** Moves the file to the user's trash where the framework knows one, so that
-    it can be brought back; otherwise deletes it. The result says why the
-    file could not be removed. */
-juce::Result moveToTrashOrDelete (const juce::File& file);
-
 /** Reads a regular file of at most maximumPresetFileSize bytes whole into
     `block`. False (and `block` empty) for anything else: a folder, a device
     or pipe, a missing or oversized file, a failed read. */

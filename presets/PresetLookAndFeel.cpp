@@ -2,9 +2,28 @@
 
 #include "UiResources.h"
 
-PresetLookAndFeel::PresetLookAndFeel()
-    : displayTypeface (juce::Typeface::createSystemTypefaceFor (UiResources::SoraSemiBold_otf,
-                                                                (size_t) UiResources::SoraSemiBold_otfSize))
+#if JUCE_LINUX || JUCE_BSD
+ #include "presets/FallbackTypeface.h"
+#endif
+
+namespace
+{
+/** The embedded display face. It has Latin letters only: on Linux the
+    characters it lacks are drawn from installed fonts. Other systems draw
+    with the framework's typeface of the embedded face alone. */
+juce::Typeface::Ptr makeDisplayTypeface()
+{
+#if JUCE_LINUX || JUCE_BSD
+    constexpr int semiBold = 600; // the embedded face's weight (its own tables misstate it)
+    return new FallbackTypeface (UiResources::SoraSemiBold_otf, (size_t) UiResources::SoraSemiBold_otfSize, semiBold);
+#else
+    return juce::Typeface::createSystemTypefaceFor (UiResources::SoraSemiBold_otf,
+                                                    (size_t) UiResources::SoraSemiBold_otfSize);
+#endif
+}
+} // namespace
+
+PresetLookAndFeel::PresetLookAndFeel() : displayTypeface (makeDisplayTypeface())
 {
     setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
     setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));

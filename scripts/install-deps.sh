@@ -16,7 +16,8 @@ if [[ "${1:-}" == "--with-tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev liblilv-dev lilv-utils jalv jackd2
                clang libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross
                libclang-rt-14-dev  # clang's sanitizer and libFuzzer runtimes (tests/fuzz)
-               xvfb x11-apps x11-utils)  # an X server for the editor's host tests, xwd, xwininfo
+               xvfb x11-apps x11-utils  # an X server for the editor's host tests, xwd, xwininfo
+               fonts-dejavu-core fonts-droid-fallback)  # Cyrillic, Greek and Japanese for the preset names' tests
 fi
 
 missing=()

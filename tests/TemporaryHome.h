@@ -53,16 +53,18 @@ private:
     ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
 };
 
-/** HOME in a fresh temporary folder, and the editor's settings file in a
-    folder inside it, so neither the user's Documents nor the system's
-    settings folder is ever written. */
+/** HOME in a fresh temporary folder, and the editor's settings file and the
+    user's data folder (which holds the trash) inside it, so neither the
+    user's Documents, nor their trash, nor the system's settings folder is
+    ever written. */
 class TemporaryHome
 {
 public:
     TemporaryHome()
         : folder (makeUniqueTemporaryFolder ("scorvane-home")), // never the real home
           home ("HOME", folder.getFullPathName().toStdString()),
-          editorSettings ("SCORVANE_SETTINGS_FOLDER", folder.getChildFile ("settings").getFullPathName().toStdString())
+          editorSettings ("SCORVANE_SETTINGS_FOLDER", folder.getChildFile ("settings").getFullPathName().toStdString()),
+          dataHome ("XDG_DATA_HOME", folder.getChildFile (".local/share").getFullPathName().toStdString())
     {
     }
 
@@ -83,6 +85,7 @@ private:
     juce::File folder;
     ScopedEnvironmentVariable home;
     ScopedEnvironmentVariable editorSettings;
+    ScopedEnvironmentVariable dataHome;
 
     TemporaryHome (const TemporaryHome&) = delete;
     TemporaryHome& operator= (const TemporaryHome&) = delete;

@@ -29,14 +29,29 @@ protected:
         makeBox();
     }
 
-    /** A new box over the manager, as a new editor makes; its problems are kept here. */
+    /** A new box over the manager, as a new editor makes; its problems and
+        questions are kept here, and its questions answered with questionAnswer. */
     void makeBox()
     {
         box = std::make_unique<PresetBox> (manager);
-        box->reportProblem = [this] (const PresetProblem& problem) { problems.push_back (problem); };
+        tellAndAskHere (*box);
+    }
+
+    void tellAndAskHere (PresetBox& presetBox)
+    {
+        presetBox.reportProblem = [this] (const PresetProblem& problem) { problems.push_back (problem); };
+        presetBox.askQuestion = [this] (const PresetQuestion& question)
+        {
+            questions.push_back (question);
+            return questionAnswer;
+        };
     }
 
     std::vector<PresetProblem> problems;
+    std::vector<PresetQuestion> questions;
+    bool questionAnswer = false;
+
+    juce::File trashFolder() const { return home.getFolder().getChildFile (".local/share/Trash"); }
 
     /** The file of the item the box has selected, or none. */
     juce::File selectedFile() const { return manager.presetFiles[box->getSelectedItemIndex()]; }
@@ -177,15 +192,17 @@ TEST_F (PresetBar, deleteWithNothingSelectedOrTheFileGoneDoesNothing)
 
 TEST_F (PresetBar, aFileTheSystemKeepsIsNotShownAsDeleted)
 {
-    home.getFolder().getChildFile (".local/share/Trash/files").createDirectory(); // it cannot go there either
     select ("b");
     const auto kept = presetFile ("b.rcp");
     if (! setImmutable (kept, true))
         GTEST_SKIP() << "this file system cannot make a file undeletable";
 
+    questionAnswer = true; // delete it for good, since it cannot go to the trash
     press (PresetBarActions::deleteSelectedPreset);
     setImmutable (kept, false);
 
+    ASSERT_EQ (questions.size(), 1u);
+    EXPECT_TRUE (questions[0].message.contains ("could not be moved to the trash")) << questions[0].message;
     ASSERT_EQ (problems.size(), 1u);
     EXPECT_TRUE (problems[0].message.contains (kept.getFullPathName())) << problems[0].message;
     EXPECT_TRUE (problems[0].message.contains ("could not be deleted")) << problems[0].message;
@@ -366,45 +383,128 @@ TEST_F (PresetBar, aFailedSaveTellsTheUserWhatFailedAndChangesNothing)
     }
 }
 
-TEST_F (PresetBar, deletedPresetsGoToTheTrashWhereThereIsOne)
+TEST_F (PresetBar, deletedPresetsGoToTheUsersTrashWithTheRecordThatPutsThemBackAskingNothing)
 {
     struct Case
     {
         const char* what;
-        const char* trash; // under the home folder; none: the file is deleted
+        const char* trashFolder; // under the home folder: made before the delete, or none
     };
     const Case cases[] = {
-        { "the shared trash", ".local/share/Trash/files" },
-        { "a trash folder in the home folder", ".Trash" },
-        { "no trash", nullptr },
+        { "a home without a trash yet", nullptr },
+        { "a trash that exists", ".local/share/Trash/files" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const TemporaryHome otherHome;
-        const auto trash = c.trash != nullptr ? otherHome.getFolder().getChildFile (c.trash) : juce::File();
-        if (c.trash != nullptr)
+        if (c.trashFolder != nullptr)
         {
-            ASSERT_TRUE (trash.createDirectory());
+            ASSERT_TRUE (otherHome.getFolder().getChildFile (c.trashFolder).createDirectory());
         }
-        const auto bytes = contentsOf (writeFile ("b.rcp", stateBlockWith ("driveKnob", 0.3f, "b")));
+        const auto preset = writeFile ("b.rcp", stateBlockWith ("driveKnob", 0.3f, "b"));
+        const auto bytes = contentsOf (preset);
         box->refreshMenu();
         select ("b");
 
         press (PresetBarActions::deleteSelectedPreset);
 
-        EXPECT_FALSE (presetFile ("b.rcp").exists());
+        EXPECT_FALSE (preset.exists());
         EXPECT_EQ (describe (*box->getRootMenu()), "Bass[x=1] A=2 c=3");
         EXPECT_EQ (currentPreset(), "");
         EXPECT_TRUE (problems.empty());
-        if (c.trash != nullptr)
+        EXPECT_TRUE (questions.empty());
+        const auto trash = otherHome.getFolder().getChildFile (".local/share/Trash");
+        EXPECT_EQ (contentsOf (trash.getChildFile ("files/b.rcp")), bytes);
+        EXPECT_TRUE (trash.getChildFile ("info/b.rcp.trashinfo").loadFileAsString().contains ("\nPath=" + preset.getFullPathName() + "\n"));
+    }
+}
+
+TEST_F (PresetBar, whenTheTrashRefusesThePresetDeleteSaysWhyAndDeletesForGoodOnlyWhenTheUserSaysSo)
+{
+    ASSERT_TRUE (trashFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (trashFolder().replaceWithText ("a file where the trash should be"));
+    const auto preset = presetFile ("b.rcp");
+
+    for (const bool deleteForGood : { false, true })
+    {
+        SCOPED_TRACE (deleteForGood ? "delete for good" : "keep it");
+        select ("b");
+        questions.clear();
+        questionAnswer = deleteForGood;
+
+        press (PresetBarActions::deleteSelectedPreset);
+
+        ASSERT_EQ (questions.size(), 1u);
+        EXPECT_TRUE (questions[0].message.contains (preset.getFullPathName())) << questions[0].message;
+        EXPECT_TRUE (questions[0].message.contains ("is not a folder")) << questions[0].message;
+        EXPECT_EQ (questions[0].goAheadButton, "Delete for Good");
+        EXPECT_TRUE (problems.empty());
+        EXPECT_EQ (preset.existsAsFile(), ! deleteForGood);
+        EXPECT_EQ (currentPreset(), deleteForGood ? "" : "b");
+        EXPECT_EQ (box->getText(), deleteForGood ? "" : "b");
+        EXPECT_EQ (describe (*box->getRootMenu()), deleteForGood ? "Bass[x=1] A=2 c=3" : "Bass[x=1] A=2 b=3 c=4");
+    }
+}
+
+TEST_F (PresetBar, afterTheHostRestoresAProjectDeleteNeverTakesANamesakeOfTheLoadedPresetUnasked)
+{
+    // The user loads the top-level x; the host saves the project, and later
+    // opens it in a new instance whose editor then opens.
+    const auto topX = writeFile ("x.rcp", stateBlockWith ("driveKnob", 0.5f, "x"));
+    const auto bassX = presetFile ("Bass/x.rcp");
+    box->refreshMenu();
+    box->setSelectedItemIndex (4, juce::sendNotificationAsync);
+    deliverPendingMessages();
+    ASSERT_EQ (selectedFile(), topX);
+    const auto project = currentStateBlock();
+
+    const auto reopen = [&] (const juce::MemoryBlock& state)
+    {
+        auto instance = std::make_unique<ZorudadadAudioProcessor>();
+        instance->presetManager->presetFolder = manager.presetFolder;
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+        return instance;
+    };
+
+    {
+        SCOPED_TRACE ("the project's settings are those of the top-level x");
+        const auto instance = reopen (project);
+        PresetBox reopened (*instance->presetManager);
+        tellAndAskHere (reopened);
+        EXPECT_EQ (reopened.getText(), "x");
+
+        PresetBarActions::selectPreviousPreset (reopened);
+        EXPECT_EQ (reopened.getText(), "c") << "previous starts from the x that is loaded";
+        PresetBarActions::selectNextPreset (reopened);
+        deliverPendingMessages();
+        ASSERT_EQ (reopened.getText(), "x");
+
+        PresetBarActions::deleteSelectedPreset (reopened);
+        EXPECT_TRUE (questions.empty());
+        EXPECT_FALSE (topX.exists());
+        EXPECT_TRUE (bassX.existsAsFile());
+    }
+
+    {
+        SCOPED_TRACE ("the project's settings are in neither x any more");
+        const auto changedX = writeFile ("x.rcp", stateBlockWith ("driveKnob", 0.7f, "x"));
+        const auto instance = reopen (project);
+        PresetBox reopened (*instance->presetManager);
+        tellAndAskHere (reopened);
+        ASSERT_EQ (reopened.getText(), "x");
+
+        for (const bool answer : { false, true })
         {
-            EXPECT_EQ (contentsOf (trash.getChildFile ("b.rcp")), bytes);
-        }
-        else
-        {
-            EXPECT_TRUE (otherHome.getFolder().findChildFiles (juce::File::findFiles, true).isEmpty());
+            questions.clear();
+            questionAnswer = answer;
+            PresetBarActions::deleteSelectedPreset (reopened);
+
+            ASSERT_EQ (questions.size(), 1u);
+            EXPECT_TRUE (questions[0].message.contains (bassX.getFullPathName())) << questions[0].message;
+            EXPECT_EQ (bassX.existsAsFile(), ! answer);
+            EXPECT_TRUE (changedX.existsAsFile());
         }
     }
 }

@@ -141,8 +141,9 @@ struct InkExtent
     int height() const { return bottom - top + 1; }
 };
 
-/** The preset box at its size in design units, showing `text`, drawn over blue. */
-InkExtent inkOfBoxShowing (PresetLookAndFeel& skin, const juce::String& text)
+/** The preset box at its size in design units, showing `text` (or the
+    framework's text when nothing is selected), drawn over blue. */
+juce::Image drawBox (PresetLookAndFeel& skin, const juce::String& text)
 {
     juce::ComboBox box;
     box.setLookAndFeel (&skin);
@@ -157,6 +158,13 @@ InkExtent inkOfBoxShowing (PresetLookAndFeel& skin, const juce::String& text)
         box.paintEntireComponent (g, false);
     }
     box.setLookAndFeel (nullptr);
+    return image;
+}
+
+/** Where the box's text lies when the box shows `text`. */
+InkExtent inkOfBoxShowing (PresetLookAndFeel& skin, const juce::String& text)
+{
+    const auto image = drawBox (skin, text);
 
     // Left of the framework's arrow, which lies in the box's last 30 units.
     const int textRight = 350 - 30;
@@ -226,4 +234,87 @@ TEST (PresetLookAndFeel, aNameShowsOnOneLineInsideTheBoxShrunkToAReadableSizeThe
         EXPECT_GT (ink.top, 60 - (int) fullSize.getHeight() / 2 - 2) << "centred in the box";
         EXPECT_LT (ink.bottom, 60 + (int) fullSize.getHeight() / 2 + 2);
     }
+}
+
+namespace
+{
+/** Preset names in the scripts users name presets in, with names of the same
+    length in one script: drawn as rows of missing-glyph marks, those look
+    alike. */
+const char* const namesInManyScripts[] = {
+    "Warm Tape", "Crème Brûlée Drive",                 // Latin, accented Latin
+    "Москва Fuzz", "Тёплый", "Мягкий",                 // Cyrillic
+    "Ελληνικό Drive", "Ζεστό", "Ψυχρό",                // Greek
+    "ウォーム", "テープ", "ドライ", "歪み", "日本語 プリセット", // Japanese
+};
+
+/** A code point that no font has: drawn as the missing-glyph mark. */
+constexpr juce::juce_wchar unassignedCharacter = 0x10fffd;
+
+/** One character in the skin's display font at the box's text height, white
+    on black. */
+juce::Image drawCharacter (PresetLookAndFeel& skin, juce::juce_wchar character)
+{
+    juce::Image image (juce::Image::ARGB, 60, 50, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    g.setColour (juce::Colours::white);
+    g.setFont (skin.displayFont().withHeight (PresetLookAndFeel::comboBoxFontHeight));
+    g.drawSingleLineText (juce::String::charToString (character), 5, 40);
+    return image;
+}
+
+bool samePixels (const juce::Image& first, const juce::Image& second)
+{
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
+                return false;
+    return first.getBounds() == second.getBounds();
+}
+
+} // namespace
+
+TEST (PresetLookAndFeel, everyCharacterOfNamesInLatinCyrillicGreekAndJapaneseIsDrawnFromAGlyphOfItsOwn)
+{
+    PresetLookAndFeel skin;
+    const auto missingMark = drawCharacter (skin, unassignedCharacter);
+    ASSERT_FALSE (samePixels (missingMark, drawCharacter (skin, ' '))) << "a character no font has shows the mark";
+
+    for (const auto* name : namesInManyScripts)
+    {
+        const auto text = juce::String::fromUTF8 (name);
+        for (auto character = text.getCharPointer(); ! character.isEmpty(); ++character)
+        {
+            if (*character != ' ')
+            {
+                EXPECT_FALSE (samePixels (drawCharacter (skin, *character), missingMark))
+                    << text << ": U+" << juce::String::toHexString ((int) *character) << " is drawn as the missing-glyph mark";
+            }
+        }
+    }
+}
+
+TEST (PresetLookAndFeel, differentNamesInAnyScriptGiveDifferentPicturesInTheBoxAndTheMenu)
+{
+    PresetLookAndFeel skin;
+    struct Drawn
+    {
+        juce::String name;
+        juce::Image box, menuRow;
+    };
+    std::vector<Drawn> drawn;
+    for (const auto* name : namesInManyScripts)
+    {
+        const auto text = juce::String::fromUTF8 (name);
+        drawn.push_back ({ text, drawBox (skin, text), drawEntry (skin, true, false, false, false, text) });
+    }
+
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+        {
+            SCOPED_TRACE (drawn[i].name + " / " + drawn[j].name);
+            EXPECT_FALSE (samePixels (drawn[i].box, drawn[j].box));
+            EXPECT_FALSE (samePixels (drawn[i].menuRow, drawn[j].menuRow));
+        }
 }

@@ -134,6 +134,7 @@ struct PresetBarUse
         };
         box = std::make_unique<PresetBox> (manager);
         box->reportProblem = [] (const PresetProblem&) {}; // never a window in a test
+        box->askQuestion = [] (const PresetQuestion&) { return false; };
     }
 
     std::vector<MessageThreadAction> actions()
