@@ -133,12 +133,14 @@ file(GLOB SCORVANE_PROCESSOR_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/proc
 set(SCORVANE_PROCESSOR_PRESET_SOURCES
     ${CMAKE_SOURCE_DIR}/presets/ProcessorPresetManager.cpp
     ${CMAKE_SOURCE_DIR}/presets/PresetFileDialog.cpp
-    ${CMAKE_SOURCE_DIR}/presets/PresetFileIo.cpp)
+    ${CMAKE_SOURCE_DIR}/presets/PresetFileIo.cpp
+    ${CMAKE_SOURCE_DIR}/presets/PresetProblemReport.cpp)
 scorvane_include_root(processor SCORVANE_PROCESSOR_ROOT
     processor
     presets/ProcessorPresetManager.h
     presets/PresetFileDialog.h
-    presets/PresetFileIo.h)
+    presets/PresetFileIo.h
+    presets/PresetProblemReport.h)
 scorvane_add_layer(scorvane_processor
     JUCE scorvane_juce_audio
     INCLUDE_ROOT "${SCORVANE_PROCESSOR_ROOT}"

@@ -1,7 +1,5 @@
 #include "editor/SettingsFileCheck.h"
 
-#include "processor/Utf8Validation.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,7 +18,6 @@ public:
 
     bool readsWhole()
     {
-        take ("\xef\xbb\xbf");
         skipSpace();
         if (take ("<?xml") && ! take (" version=\"1.0\" encoding=\"UTF-8\"?>"))
             return false;
@@ -32,12 +29,12 @@ public:
         skipSpace();
         if (! take ("/>"))
         {
-            if (! take (">"))
+            if (! take (">") || ! readSizeRatioIfThere())
                 return false;
 
-            for (skipSpace(); ! take ("</PROPERTIES"); skipSpace())
-                if (! readValueElement())
-                    return false;
+            skipSpace();
+            if (! take ("</PROPERTIES"))
+                return false;
 
             skipSpace();
             if (! take (">"))
@@ -49,76 +46,46 @@ public:
     }
 
 private:
-    bool readValueElement()
+    /** The one element the editor stores, or nothing:
+        <VALUE name="sizeRatio" val="0.5"/>, its value a plain number. */
+    bool readSizeRatioIfThere()
     {
+        skipSpace();
         if (! take ("<VALUE"))
+            return true;
+
+        if (! skipSpace() || ! take ("name=\"sizeRatio\"") || ! skipSpace() || ! take ("val=\"")
+            || ! readPlainNumber() || ! take ("\""))
             return false;
 
-        bool hasName = false, hasValue = false;
-        for (;;)
-        {
-            const bool spaced = skipSpace();
-            if (take ("/>"))
-                return hasName;
-
-            // Each attribute follows white space and comes at most once.
-            bool* seen = take ("name=\"") ? &hasName : take ("val=\"") ? &hasValue : nullptr;
-            if (! spaced || seen == nullptr || *seen || ! readAttributeText())
-                return false;
-            *seen = true;
-        }
+        skipSpace();
+        return take ("/>");
     }
 
-    /** Text up to and including its closing quote. */
-    bool readAttributeText()
+    /** A sign, digits with at most one decimal point, and an exponent: no
+        letters but the exponent's, no markup, no entities. */
+    bool readPlainNumber()
     {
-        while (position != end)
-        {
-            const char c = *position++;
-            if (c == '"')
-                return true;
-            if (c == '<')
-                return false;
-            if (c == '&' && ! readEntity())
-                return false;
-        }
-        return false;
-    }
-
-    /** An entity after its "&", up to and including its ";". */
-    bool readEntity()
-    {
-        for (const char* named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-            if (take (named))
-                return true;
-
-        if (! take ("#"))
+        takeOneOf ("+-");
+        const auto wholeDigits = skipDigits();
+        const auto fractionDigits = take (".") ? skipDigits() : 0;
+        if (wholeDigits + fractionDigits == 0)
             return false;
 
-        const bool hex = take ("x");
-        long codePoint = 0;
-        int digits = 0;
-        for (; position != end && *position != ';'; ++position, ++digits)
+        if (takeOneOf ("eE"))
         {
-            const int digit = digitValue (*position, hex);
-            if (digit < 0 || digits == 7)
-                return false;
-            codePoint = codePoint * (hex ? 16 : 10) + digit;
+            takeOneOf ("+-");
+            return skipDigits() > 0;
         }
-
-        const bool isCharacter = codePoint > 0 && codePoint <= 0x10ffff && ! (codePoint >= 0xd800 && codePoint <= 0xdfff);
-        return digits > 0 && isCharacter && take (";");
+        return true;
     }
 
-    static int digitValue (char c, bool hex)
+    std::size_t skipDigits()
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (hex && c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (hex && c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
+        const auto* start = position;
+        while (position != end && *position >= '0' && *position <= '9')
+            ++position;
+        return (std::size_t) (position - start);
     }
 
     /** Skips white space; true when there was some. */
@@ -128,6 +95,15 @@ private:
         while (position != end && (*position == ' ' || *position == '\t' || *position == '\r' || *position == '\n'))
             ++position;
         return position != start;
+    }
+
+    bool takeOneOf (std::string_view characters)
+    {
+        if (position == end || characters.find (*position) == std::string_view::npos)
+            return false;
+
+        ++position;
+        return true;
     }
 
     bool take (std::string_view expected)
@@ -148,7 +124,7 @@ namespace SettingsFileCheck
 {
 bool isInWrittenForm (const char* bytes, std::size_t numBytes)
 {
-    return isValidUtf8 (bytes, numBytes) && WrittenFormReader (bytes, numBytes).readsWhole();
+    return WrittenFormReader (bytes, numBytes).readsWhole();
 }
 
 bool isSafeToRead (const juce::File& file)

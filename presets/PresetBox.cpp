@@ -50,7 +50,7 @@ void PresetBox::refreshMenu()
     foldersLeftInScan = maximumFoldersPerScan;
     foldersBeingListed.clear();
     if (const auto root = FolderIdentity::of (PresetFileIo::pathOf (presetFolder)))
-        populateMenu (*getRootMenu(), presetFolder, *root);
+        populateMenu (*getRootMenu(), presetFolder, *root, true);
     nextItemId = 1;
 
     showCurrentPreset();
@@ -125,7 +125,8 @@ bool PresetBox::selectionMayBeANamesake() const
     return false;
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity)
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity,
+                              bool insidePresetFolder)
 {
     --foldersLeftInScan;
     foldersBeingListed.insert (identity);
@@ -150,14 +151,14 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
 
         if (name->endsWithIgnoreCase (presetExtension))
             presets.push_back ({ *name, file });
-        else if (PresetFileIo::isAbandonedTemporaryFile (*entry))
-            std::filesystem::remove (entry->path(), typeError); // what a save cut short left behind
+        else if (insidePresetFolder && PresetFileIo::removeIfAbandonedTemporaryFile (entry->path()))
+            continue; // what a save cut short left behind
         else if (! entry->is_directory (typeError))
             continue;
         else if (const auto subFolder = folderToEnter (entry->path()))
         {
             juce::PopupMenu subMenu;
-            populateMenu (subMenu, file, *subFolder);
+            populateMenu (subMenu, file, *subFolder, insidePresetFolder && ! entry->is_symlink (typeError));
             // Moved, not copied: a copy would copy every level below it again.
             menu.addSubMenu (file.getFileNameWithoutExtension(), std::move (subMenu), true);
         }
@@ -193,19 +194,6 @@ void PresetBox::updateValueRefs()
     presetModifiedValue.referTo (state.getPropertyAsValue (presetManager.presetModifiedId, nullptr, true));
 }
 
-void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (loadingPreset || presetManager.savingPreset)
-        return;
-
-    if (property == presetManager.currentPresetId || property == presetManager.presetModifiedId)
-        return;
-
-    auto& state = presetManager.parameterTree.state;
-    if (! (bool) state.getProperty (presetManager.presetModifiedId))
-        state.setProperty (presetManager.presetModifiedId, true, nullptr);
-}
-
 void PresetBox::valueTreeRedirected (juce::ValueTree&)
 {
     updateValueRefs();
@@ -213,8 +201,6 @@ void PresetBox::valueTreeRedirected (juce::ValueTree&)
 
 void PresetBox::loadSelectedPreset()
 {
-    const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
-
     const auto index = getSelectedItemIndex();
     if (index == -1)
         return;

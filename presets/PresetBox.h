@@ -13,9 +13,8 @@
 
 /** The preset browser: a combo box whose menu mirrors the preset folder, with
     sub-folders as sub-menus and preset files as items. Picking an item loads
-    that preset. Any change to the state other than the two preset properties
-    marks the current preset modified; the next rebuild shows "*" after its
-    name. Message thread only. */
+    that preset. When the preset manager has marked the current preset
+    modified, the next rebuild shows "*" after its name. Message thread only. */
 class PresetBox : public juce::ComboBox,
                   public juce::ValueTree::Listener
 {
@@ -34,8 +33,6 @@ public:
 
     /** Points the two values at the live state tree's preset properties. */
     void updateValueRefs();
-
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     /** The host or a load replaced the state tree: follow it. */
     void valueTreeRedirected (juce::ValueTree& tree) override;
@@ -58,11 +55,13 @@ public:
 private:
     void showCurrentPreset();
     int namesakeHoldingTheCurrentSettings (const juce::String& name);
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity);
+    /** `insidePresetFolder` is false for a folder reached through a link,
+        which may lead out of the preset folder. */
+    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const FolderIdentity& identity,
+                       bool insidePresetFolder);
     std::optional<FolderIdentity> folderToEnter (const std::filesystem::path& entry) const;
     void loadSelectedPreset();
 
-    bool loadingPreset = false;
     int nextItemId = 1;
     const juce::File presetFolder;
     const juce::String presetExtension;

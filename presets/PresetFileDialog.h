@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetProblemReport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -24,8 +26,22 @@ struct PresetFileDialogRequest
     that they can be answered without a window. */
 using PresetFileDialog = std::function<juce::File (const PresetFileDialogRequest&)>;
 
-/** The operating system's native file dialog, shown modally on the message thread. */
+/** The operating system's native file dialog (on Linux zenity's or
+    kdialog's), or the framework's own file browser where there is none,
+    shown modally on the message thread.
+
+    The framework's browser crashes the host on a name in a folder it lists
+    that is not UTF-8 text. It is never opened in such a folder: the user is
+    told which names to rename instead, and nothing is chosen, as if the
+    dialog had been cancelled. The folders the user browses to in it are the
+    framework's alone. */
 juce::File showNativePresetFileDialog (const PresetFileDialogRequest& request);
+
+/** The same, with the framework's own browser whether or not the system has
+    a dialog when `forceFrameworkBrowser` is true, and the problem told
+    through `reportProblem` (tests, which have no window). */
+juce::File showPresetFileDialog (const PresetFileDialogRequest& request, bool forceFrameworkBrowser,
+                                 const PresetProblemReport& reportProblem);
 
 /** Asks the user whether an existing file may be replaced; true to replace it.
     The preset manager asks this about the file it will write when that is

@@ -28,6 +28,25 @@ ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processor,
 
     // "Default" names this file, not a namesake in a sub-folder.
     setCurrentPresetFile (defaultPreset);
+
+    parameterTree.state.addListener (this);
+}
+
+ProcessorPresetManager::~ProcessorPresetManager()
+{
+    parameterTree.state.removeListener (this);
+}
+
+void ProcessorPresetManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    // The listener hears the root and every node below it: a parameter's value
+    // written into its node is a change like any other.
+    if (savingPreset || restoringState || property == currentPresetId || property == presetModifiedId)
+        return;
+
+    auto& state = parameterTree.state;
+    if (! (bool) state.getProperty (presetModifiedId))
+        state.setProperty (presetModifiedId, true, nullptr);
 }
 
 juce::File ProcessorPresetManager::currentPresetFile() const

@@ -8,9 +8,14 @@
     properties that name the current preset and say whether it was changed, the
     files the preset box listed last, and saving the state as a preset file.
 
+    Any change to the state other than the two preset properties (each
+    parameter value the parameter tree writes into it included) marks the
+    current preset modified, whether an editor is open or not; loading,
+    restoring and saving a state do not.
+
     A preset file holds exactly one state block, as getStateInformation writes
     it. Message thread only; the audio thread never touches it. */
-class ProcessorPresetManager
+class ProcessorPresetManager : private juce::ValueTree::Listener
 {
 public:
     /** Presets live in this folder under the user's Documents folder. */
@@ -60,8 +65,8 @@ public:
 
     juce::AudioProcessor& ownerProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
-    const juce::Identifier presetModifiedId { "Preset_Has_Been_Modified" };
-    const juce::Identifier currentPresetId { "Current_Selected_Preset" };
+    static inline const juce::Identifier presetModifiedId { "Preset_Has_Been_Modified" };
+    static inline const juce::Identifier currentPresetId { "Current_Selected_Preset" };
 
     /** The preset box's last menu, in menu order: item index i is presetFiles[i]. */
     juce::Array<juce::File> presetFiles;
@@ -72,13 +77,21 @@ public:
         the state tree then are the preset being saved, not a change to it. */
     bool savingPreset = false;
 
+    /** True while the processor restores a state block (a preset loaded, a
+        host's project): the block brings its own mark. */
+    bool restoringState = false;
+
     /** How the manager and the preset box ask the user for a file. */
     PresetFileDialog chooseFile = showNativePresetFileDialog;
 
     /** How the manager asks before replacing a preset the dialog did not ask about. */
     PresetReplaceQuestion askToReplace = askNativeWhetherToReplace;
 
+    ~ProcessorPresetManager() override;
+
 private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
     // A restore replaces the state tree itself, so the file is kept together
     // with the tree it belongs to.
     juce::File presetFileOfState;

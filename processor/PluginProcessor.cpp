@@ -14,7 +14,8 @@ ZorudadadAudioProcessor::ZorudadadAudioProcessor()
     loadJsons();
     parameterTree = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "SCORVANE", generateLayout());
     // Before the preset manager, whose first save may come from any thread.
-    stateSnapshot = std::make_unique<StateTreeSnapshot> (parameterTree->state, "value");
+    parameterChanges = std::make_unique<ParameterChangeCount> (*parameterTree);
+    stateSnapshot = std::make_unique<StateTreeSnapshot> (parameterTree->state, "value", *parameterChanges);
     presetManager = std::make_unique<ProcessorPresetManager> (*this, *parameterTree);
     cacheParameterValues();
 }
@@ -115,11 +116,22 @@ void ZorudadadAudioProcessor::changeProgramName (int, const juce::String&) {}
 void ZorudadadAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // The live tree and its listeners belong to the message thread: copying it
-    // brings its parameter values up to date there, which tells the preset box
-    // of the change. A host saving from a thread of its own gets the snapshot,
-    // which the message thread keeps in step with the live tree.
-    auto state = juce::MessageManager::existsAndIsCurrentThread() ? parameterTree->copyState()
-                                                                  : stateSnapshot->copy();
+    // brings its parameter values up to date there, which marks the preset
+    // modified after a change. A host saving from a thread of its own gets the
+    // snapshot, which the message thread keeps in step with the live tree, and
+    // the mark that bringing the values up to date would set.
+    juce::ValueTree state;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        state = parameterTree->copyState();
+    }
+    else
+    {
+        auto snapshot = stateSnapshot->copy();
+        state = snapshot.tree;
+        if (snapshot.parametersChangedSince)
+            state.setProperty (ProcessorPresetManager::presetModifiedId, true, nullptr);
+    }
 
     // Every parameter's current value goes into the block: the tree alone is
     // brought up to date by a timer, and only with the values that changed, so
@@ -156,6 +168,9 @@ void ZorudadadAudioProcessor::setStateInformation (const void* data, int sizeInB
     // A save from another thread meanwhile gets the state before the restore,
     // never a tree still missing the parameter nodes the restore adds.
     const StateTreeSnapshot::HeldBack wholeRestore (*stateSnapshot);
+    // The values the restore sets are the state restored, not a change to it:
+    // the tree brings its own mark.
+    const juce::ScopedValueSetter<bool> restoring (presetManager->restoringState, true);
     parameterTree->replaceState (tree);
 
     // Parameters that kept their values told no host about them.

@@ -12,6 +12,7 @@
 #include "processor/HalfBandOversampler.h"
 #include "processor/LoFiStage.h"
 #include "processor/ModelChangeCycle.h"
+#include "processor/ParameterChangeCount.h"
 #include "processor/ParameterIDs.h"
 #include "processor/RMSLevelDetector.h"
 #include "processor/StateTreeSnapshot.h"
@@ -158,7 +159,9 @@ private:
 
     CachedParameters parameters;
 
-    // The state tree as a host's own saving thread may read it.
+    // The state tree as a host's own saving thread may read it, and the
+    // parameter changes it may not hold yet.
+    std::unique_ptr<ParameterChangeCount> parameterChanges;
     std::unique_ptr<StateTreeSnapshot> stateSnapshot;
 
     RMSLevelDetector levelDetectorLeft, levelDetectorRight;

@@ -1,7 +1,8 @@
 #include "processor/StateTreeSnapshot.h"
 
-StateTreeSnapshot::StateTreeSnapshot (juce::ValueTree& liveTree, const juce::Identifier& parameterValueProperty)
-    : live (liveTree), valueProperty (parameterValueProperty)
+StateTreeSnapshot::StateTreeSnapshot (juce::ValueTree& liveTree, const juce::Identifier& parameterValueProperty,
+                                      const ParameterChangeCount& parameterChanges)
+    : live (liveTree), valueProperty (parameterValueProperty), changes (parameterChanges)
 {
     publish();
     live.addListener (this);
@@ -12,22 +13,28 @@ StateTreeSnapshot::~StateTreeSnapshot()
     live.removeListener (this);
 }
 
-juce::ValueTree StateTreeSnapshot::copy() const
+StateTreeSnapshot::Copy StateTreeSnapshot::copy() const
 {
     juce::ValueTree current;
+    std::uint64_t changesWhenCurrent = 0;
     {
         const std::lock_guard<std::mutex> lock (publishedLock);
         current = published;
+        changesWhenCurrent = changesWhenPublished;
     }
-    return current.createCopy();
+    return { current.createCopy(), changes.current() != changesWhenCurrent };
 }
 
 void StateTreeSnapshot::publish()
 {
+    // Counted before the copy is made: a change counted meanwhile is taken as
+    // one after it, which at worst marks a save that needed no mark.
+    const auto changesNow = changes.current();
     auto fresh = live.createCopy();
     {
         const std::lock_guard<std::mutex> lock (publishedLock);
         std::swap (published, fresh);
+        changesWhenPublished = changesNow;
     }
     // The copy it replaced goes here, outside the lock (or with its last reader).
 }

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "editor/SettingsFileCheck.h"
+
 #include <string>
 #include <sys/stat.h>
 
@@ -134,12 +136,24 @@ TEST_F (EditorSize, aSettingsFileNotInTheFormItIsWrittenInOpensAtTheDefaultSizeA
         { "another root", header + "<SETTINGS>" + ratio + "</SETTINGS>" },
         { "never closed", header + "<PROPERTIES>" + ratio },
         { "the binary form", std::string ("PROP\x01\x00\x00\x00sizeRatio\x00" "0.6\x00", 22) },
+        // The framework parses each stored value as XML again when it saves,
+        // and its parser never returns on this one.
+        { "markup in a value", "<PROPERTIES><VALUE name=\"k\" val=\"&lt;S&gt;&lt;??&gt;&amp;\"/></PROPERTIES>\n" },
+        { "another key", header + "<PROPERTIES>" + ratio + "<VALUE name=\"other\" val=\"1\"/></PROPERTIES>" },
+        { "the key twice", header + "<PROPERTIES>" + ratio + ratio + "</PROPERTIES>" },
+        { "the key in another case", header + "<PROPERTIES><VALUE name=\"SizeRatio\" val=\"0.6\"/></PROPERTIES>" },
+        { "an entity in the number", header + "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"0&#46;6\"/></PROPERTIES>" },
+        { "text that is not a number", header + "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"big\"/></PROPERTIES>" },
+        { "the value as an element", header + "<PROPERTIES><VALUE name=\"sizeRatio\"><a/></VALUE></PROPERTIES>" },
+        { "the attributes swapped", header + "<PROPERTIES><VALUE val=\"0.6\" name=\"sizeRatio\"/></PROPERTIES>" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (settingsFile().replaceWithData (c.content.data(), c.content.size()));
+        // Refused before the editor opens: some of these would never let it open.
+        ASSERT_FALSE (SettingsFileCheck::isSafeToRead (settingsFile()));
 
         auto& editor = openEditor();
         EXPECT_EQ (editor.getWidth(), 463);
@@ -168,14 +182,30 @@ TEST_F (EditorSize, somethingOtherThanAFileInItsPlaceIsNeverRead)
     EXPECT_TRUE (settingsFile().getChildFile ("inside").existsAsFile());
 }
 
-TEST_F (EditorSize, readsTheFileItWritesWithOtherKeysAndEscapedText)
+TEST_F (EditorSize, readsTheFileInTheFormTheFrameworkWritesIt)
 {
-    const std::string content = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
-                                "  <VALUE name=\"other\" val=\"&lt;&amp;&gt;&quot;&apos;&#10;&#233;&#x1F600;\"/>\n"
-                                "  <VALUE val=\"0.6\" name=\"sizeRatio\"/>\n</PROPERTIES>\n";
-    ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        int width;
+    };
+    const Case cases[] = {
+        { "as written", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"sizeRatio\" val=\"0.6\"/>\n</PROPERTIES>\n", 556 },
+        { "without its declaration", "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"0.7559395432472229\"/></PROPERTIES>", 700 },
+        { "with an exponent", "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"6e-1\"/></PROPERTIES>", 556 },
+        { "no key yet", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES/>\n", 463 },
+    };
 
-    EXPECT_EQ (openEditor().getWidth(), 556);
-    closeEditor();
-    EXPECT_EQ (openEditor().getWidth(), 556) << "the file as the framework wrote it again, the other key included";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().replaceWithData (c.content.data(), c.content.size()));
+        EXPECT_TRUE (SettingsFileCheck::isSafeToRead (settingsFile()));
+
+        EXPECT_EQ (openEditor().getWidth(), c.width);
+        closeEditor();
+        EXPECT_EQ (openEditor().getWidth(), c.width) << "the file as the framework wrote it again";
+        closeEditor();
+    }
 }

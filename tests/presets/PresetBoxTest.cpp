@@ -6,19 +6,60 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
 using PresetMenu = PresetTest;
 using PresetLoading = PresetTest;
-using PresetMarking = PresetTest;
+
+class PresetMarking : public PresetTest
+{
+protected:
+    /** A box in which the user has just loaded "Tone", a preset with "LFKnob" at 3. */
+    std::unique_ptr<PresetBox> boxWithToneLoaded()
+    {
+        useEmptyPresetFolder();
+        writeFile ("Tone.rcp", stateBlockWith ("LFKnob", 3.0f, "Tone"));
+        auto box = std::make_unique<PresetBox> (manager);
+        box->setSelectedItemIndex (0);
+        deliverPendingMessages();
+        EXPECT_FALSE (isModified());
+        return box;
+    }
+};
 
 void makeLink (const juce::File& link, const juce::File& target)
 {
     ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
 }
+
+/** Sets the entry's times (not those of what a link leads to) to the given number of seconds ago. */
+void makeOld (const juce::File& entry, int seconds)
+{
+    const timespec times[2] = { { ::time (nullptr) - seconds, 0 }, { ::time (nullptr) - seconds, 0 } };
+    ASSERT_EQ (::utimensat (AT_FDCWD, entry.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+/** An exclusive lock on a file for as long as it lives, taken through a
+    descriptor of its own, as a save holds its temporary file. */
+class FileLockedAsASaveHoldsIt
+{
+public:
+    explicit FileLockedAsASaveHoldsIt (const juce::File& file)
+        : descriptor (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC))
+    {
+        EXPECT_EQ (::flock (descriptor, LOCK_EX | LOCK_NB), 0);
+    }
+
+    ~FileLockedAsASaveHoldsIt() { ::close (descriptor); }
+
+private:
+    const int descriptor;
+};
 
 /** A path from bytes that need not be text, as other systems and archives leave them. */
 std::string rawPath (const juce::File& folder, const char* name)
@@ -211,34 +252,36 @@ TEST_F (PresetMenu, leavesOutEveryNameThatIsNotValidUtf8)
     EXPECT_EQ (listedFiles(), "Linked/inside.rcp, Kept.rcp");
 }
 
-TEST_F (PresetMenu, removesOnlyTheTemporaryFilesOfSavesThatEndedLongAgo)
+TEST_F (PresetMenu, removesOnlyTheTemporaryFilesNoSaveHoldsAndOnlyInsideThePresetFolder)
 {
     const auto root = useEmptyPresetFolder();
-    const auto makeOld = [] (const juce::File& entry, int seconds)
+    const auto makeFile = [&] (const juce::File& file, int secondsOld)
     {
-        // The entry itself, not what a link leads to.
-        const timespec times[2] = { { ::time (nullptr) - seconds, 0 }, { ::time (nullptr) - seconds, 0 } };
-        ASSERT_EQ (::utimensat (AT_FDCWD, entry.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW), 0);
-    };
-    const auto makeFile = [&] (const juce::String& path, int secondsOld)
-    {
-        const auto file = writeFile (path);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
         makeOld (file, secondsOld);
         return file;
     };
+    const auto makePreset = [&] (const juce::String& path, int secondsOld) { return makeFile (presetFile (path), secondsOld); };
 
-    const juce::File abandoned[] = { makeFile (".scorvane-0123456789abcdef.tmp", 120),
-                                     makeFile ("Bass/.scorvane-7f.tmp", 3600) };
+    const juce::File abandoned[] = { makePreset (".scorvane-0123456789abcdef.tmp", 120),
+                                     makePreset ("Bass/.scorvane-7f.tmp", 3600),
+                                     makePreset (".scorvane-12.tmp", 0) }; // no save holds it, whatever its age
+    const auto stalled = makePreset (".scorvane-89ab.tmp", 3600); // a save whose disk stalls, or whose clock lags
+    const FileLockedAsASaveHoldsIt stalledSave (stalled);
     const juce::File kept[] = {
-        makeFile (".scorvane-89ab.tmp", 5), // a save still running
-        makeFile (".scorvane-89ab.tmpx", 120), // not our naming, however close
-        makeFile (".scorvane-notHex.tmp", 120),
-        makeFile (".scorvane-ABCD.tmp", 120),
-        makeFile (".scorvane-.tmp", 120),
-        makeFile (".scorvane-0123456789abcdef0.tmp", 120),
-        makeFile ("scorvane-12ab.tmp", 120),
-        makeFile ("Bass/x.rcp", 120),
+        stalled,
+        makePreset (".scorvane-89ab.tmpx", 120), // not our naming, however close
+        makePreset (".scorvane-notHex.tmp", 120),
+        makePreset (".scorvane-ABCD.tmp", 120),
+        makePreset (".scorvane-.tmp", 120),
+        makePreset (".scorvane-0123456789abcdef0.tmp", 120),
+        makePreset ("scorvane-12ab.tmp", 120),
+        makePreset ("Bass/x.rcp", 120),
+        // Reached through a link out of the preset folder: not ours to tidy.
+        makeFile (home.getFolder().getChildFile ("Elsewhere/.scorvane-cd.tmp"), 120),
     };
+    makeLink (root.getChildFile ("Shared"), home.getFolder().getChildFile ("Elsewhere"));
     const auto folder = root.getChildFile (".scorvane-34cd.tmp");
     folder.createDirectory();
     makeOld (folder, 120);
@@ -255,6 +298,28 @@ TEST_F (PresetMenu, removesOnlyTheTemporaryFilesOfSavesThatEndedLongAgo)
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_EQ (listedFiles(), "Bass/x.rcp");
+}
+
+TEST_F (PresetMenu, aSaveStalledOnItsDiskKeepsItsFileThroughAScanAndSucceeds)
+{
+    useEmptyPresetFolder();
+    PresetBox box (manager);
+    const auto target = presetFile ("Slow Disk.rcp");
+    const auto block = currentStateBlock();
+
+    juce::File temporary;
+    const auto saved = PresetFileIo::writeReplacing (target, block, [&] (const juce::File& written)
+    {
+        temporary = written;
+        makeOld (written, 3600);
+        box.refreshMenu(); // as another instance lists the folder meanwhile
+        EXPECT_TRUE (written.existsAsFile());
+    });
+
+    EXPECT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+    EXPECT_EQ (contentsOf (target), block);
+    EXPECT_TRUE (temporary.getFileName().startsWith (".scorvane-"));
+    EXPECT_FALSE (temporary.exists());
 }
 
 TEST_F (PresetLoading, pickingAnItemLoadsItsFileAndKeepsTheLoadFromMarkingItModified)
@@ -359,12 +424,8 @@ TEST_F (PresetLoading, filesThatAreNoStateBlockChangeNothing)
 
 TEST_F (PresetMarking, aParameterChangeMarksTheStateModifiedAndTheNextRebuildShowsIt)
 {
-    useEmptyPresetFolder();
-    writeFile ("Tone.rcp", stateBlockWith ("LFKnob", 3.0f, "Tone"));
-    PresetBox box (manager);
-    box.setSelectedItemIndex (0);
-    deliverPendingMessages();
-    ASSERT_FALSE (isModified());
+    const auto toneBox = boxWithToneLoaded();
+    auto& box = *toneBox;
 
     setRawValue ("LFKnob", -2.0f);
     flushParametersToState();
@@ -402,4 +463,20 @@ TEST_F (PresetMarking, theBoxFollowsAStateTheHostRestores)
     state().setProperty (manager.presetModifiedId, false, nullptr);
     flushParametersToState();
     EXPECT_TRUE (isModified()) << "changes to the restored state are marked";
+}
+
+TEST_F (PresetMarking, aProjectSavedOnTheHostsThreadRightAfterAChangeReopensWithTheMark)
+{
+    const auto toneBox = boxWithToneLoaded();
+    auto& box = *toneBox;
+
+    // No message is delivered between the change and the save.
+    setRawValue ("LFKnob", -2.0f);
+    juce::MemoryBlock project;
+    std::thread ([&] { processor->getStateInformation (project); }).join();
+
+    processor->setStateInformation (project.getData(), (int) project.getSize());
+    box.refreshMenu();
+    EXPECT_TRUE (isModified());
+    EXPECT_EQ (box.getText(), "Tone*");
 }

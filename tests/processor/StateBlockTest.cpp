@@ -155,6 +155,51 @@ TEST_F (StateBlock, savedFromAnotherThreadItIsTheSameBlockAndNoListenerIsToldThe
     processor->parameterTree->state.removeListener (&listener);
 }
 
+TEST_F (StateBlock, aStateSavedRightAfterAParameterChangeIsMarkedModifiedFromAnyThread)
+{
+    // No editor is open, and no message is delivered between a change and
+    // the saves: the parameter tree has not yet written the new value into
+    // its tree.
+    const auto isMarked = [] (const juce::MemoryBlock& block)
+    {
+        return (bool) juce::ValueTree::readFromData (block.getData(), block.getSize())["Preset_Has_Been_Modified"];
+    };
+    const auto savedOnBothThreads = [this]
+    {
+        juce::MemoryBlock fromAnotherThread, fromTheMessageThread;
+        std::thread ([&] { processor->getStateInformation (fromAnotherThread); }).join();
+        processor->getStateInformation (fromTheMessageThread);
+        EXPECT_EQ (fromAnotherThread, fromTheMessageThread);
+        return fromAnotherThread;
+    };
+
+    const auto unchanged = savedOnBothThreads();
+    ASSERT_FALSE (isMarked (unchanged));
+
+    setRawValue (*processor, "HFKnob", rawValue (*processor, "HFKnob"));
+    EXPECT_FALSE (isMarked (savedOnBothThreads())) << "a value set again unchanged is no change";
+
+    setRawValue (*processor, "driveKnob", 1.3f);
+    EXPECT_TRUE (isMarked (savedOnBothThreads()));
+
+    // A restored state brings its own mark, whatever values it changes.
+    restore (*processor, unchanged);
+    EXPECT_FALSE (isMarked (savedOnBothThreads()));
+
+    setRawValue (*processor, "LFKnob", -4.0f);
+    juce::MemoryBlock fromAnotherThread;
+    std::thread ([&] { processor->getStateInformation (fromAnotherThread); }).join();
+    EXPECT_TRUE (isMarked (fromAnotherThread)) << "saved from another thread first";
+
+    // Saving the state as a preset clears the mark, and the next change sets it again.
+    const auto preset = processor->presetManager->presetFolder.getNonexistentChildFile ("Marked", ".rcp");
+    ASSERT_TRUE (processor->presetManager->savePresetInternal (nullptr, preset).wasSaved());
+    preset.deleteFile();
+    EXPECT_FALSE (isMarked (savedOnBothThreads()));
+    setRawValue (*processor, "MFKnob", 3.0f);
+    EXPECT_TRUE (isMarked (savedOnBothThreads()));
+}
+
 TEST_F (StateBlock, holdsARootOfTypeScorvaneWithOneParamChildPerParameter)
 {
     const auto block = savedState (*processor);
