@@ -61,7 +61,7 @@ void AutoMakeUpGain::snapOffset() noexcept
 void AutoMakeUpGain::startAfresh() noexcept
 {
     measurement.startAfresh (lastLinearOffsetDb);
-    snapOffset();
+    restart();
 }
 
 void AutoMakeUpGain::setTargets (float typeCompensationDb, float drive, bool autoGainOn) noexcept

@@ -35,7 +35,9 @@ public:
     void restart() noexcept;
 
     /** The Type changed (at the swap of its networks, while the signal is
-        silent): the offset learnt with the old one is dropped and learnt again. */
+        silent): the offset learnt with the old one is dropped and learnt
+        again, from what a Type that does not compress would need, and the
+        glides end at their targets. */
     void startAfresh() noexcept;
 
     /** The measurement's window; takes effect from its next window. */

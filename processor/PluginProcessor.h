@@ -148,6 +148,7 @@ private:
     void bypassPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void restMetersAndIndicator() noexcept;
     void setBlockTargets (const ParameterSnapshot& snapshot) noexcept;
+    void startNewTypeSilently (const ParameterSnapshot& snapshot) noexcept;
     void restartProcessedPath() noexcept;
     void restartWetPath() noexcept;
     void restartOutputGains() noexcept;
