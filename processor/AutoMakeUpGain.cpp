@@ -10,7 +10,7 @@ constexpr double makeupRampSeconds = 0.1;
 // While the offset is being learnt: the offset it started from weighs as this
 // much signal, and a further change of the settings keeps this much of what
 // was measured before it.
-constexpr double startingWeightSeconds = 0.25;
+constexpr double startingWeightSeconds = 0.5;
 constexpr double learningHistorySeconds = 0.1;
 
 /** Over every channel of a stretch. */

@@ -66,6 +66,7 @@ struct Case
     double settledDb = 0.0;             // over the last minute
     double loudDb = 0.0, quietDb = 0.0; // with sections: their levels over the last minute
     double quietAboveLoudDb = -1000.0;  // with sections: loudest 50 ms, quiet over the loud before it
+    std::vector<double> firstQuietDb;   // with sections: the first quiet one's level over each 4 s from each second
     double largestMoveDb = 0.0;         // of the make-up within 0.5 s, over the last minute
     std::vector<double> afterChangeDb;  // with a change: the level over 1 s windows from it on
     double loudestAfterChangeDb = 0.0;  // with a change: its loudest 50 ms above a settled twin
@@ -293,6 +294,10 @@ void play (Case& c, const Settings& settings)
         }
         c.loudDb = decibels (loudOut / loudIn);
         c.quietDb = decibels (quietOut / quietIn);
+
+        for (auto start = section + latency; start + 4 * second <= std::min (numSamples, 2 * section + latency); start += second)
+            c.firstQuietDb.push_back (decibels (sumOfSquares (output, start, 4 * second)
+                                                / sumOfSquares (input, start - latency, 4 * second)));
     }
 }
 
@@ -359,6 +364,21 @@ int main (int argc, char** argv)
         if (settings.sectionSeconds > 0.0)
             std::printf (" %+.1f / %+.1f dB | %+.1f dB |", c.loudDb, c.quietDb, c.quietAboveLoudDb);
         std::printf ("\n");
+    }
+
+    if (settings.sectionSeconds > 0.0)
+    {
+        std::printf ("\nThe first quiet section: its level over four seconds from its 1st, 10th, 30th and 60th second, "
+                     "and from when it stays within 1 dB of its input\n\n");
+        for (const auto& c : cases)
+        {
+            const auto at = [&] (int s) {
+                return c.firstQuietDb.empty() ? 0.0 : c.firstQuietDb[(size_t) std::min (s, (int) c.firstQuietDb.size()) - 1];
+            };
+            std::printf ("| %c | %.2f | %s | %.0f dB | %+.1f | %+.1f | %+.1f | %+.1f | %s |\n", 'A' + c.type, c.drive,
+                         c.material.c_str(), c.levelDb, at (1), at (10), at (30), at (60),
+                         secondsText (settledFrom (c.firstQuietDb, 1.0)).c_str());
+        }
     }
 
     if (settings.changeAtSeconds >= 0.0)

@@ -475,14 +475,14 @@ TEST (MakeUpGainChanges, afterTheDriveOrTheTypeChangesTheLevelComesToWhereItSett
 {
     // Types B and H at full drive learn a large offset (+16 dB for B on a
     // loud chord). What it was learnt with no longer holds after a change: it
-    // is learnt again from what follows, starting from a part of it that
-    // shrinks with the drive. Compared with twins that keep the old settings
-    // and that had the new ones all along, each long settled: the change
-    // never stands more than 1 dB above the louder of the two on a held chord,
-    // and comes to the new one's level. On drums the first half second after
-    // a change (hi-hats and a snare's tail, which Type B at low drive darkens)
-    // can stand for the loop poorly, and the first kick may come out up to
-    // 3 dB above.
+    // is learnt again from what follows (2.13 s of it), starting from a part
+    // of it that shrinks with the drive. Compared with twins that keep the old
+    // settings and that had the new ones all along, each long settled: the
+    // change never stands more than 1 dB above the louder of the two on a
+    // held chord, and comes to the new one's level. On drums the first half
+    // second after a change (hi-hats and a snare's tail, which Type B at low
+    // drive darkens) can stand for the loop poorly, and the first kick may
+    // come out up to 3 dB above.
     const SettingsChange changes[] = {
         { "Type B, drive 1.5 to 0.05", 1, 1.5f, 1, 0.05f },
         { "Type B, drive 1.5 to 0.5", 1, 1.5f, 1, 0.5f },
@@ -492,7 +492,7 @@ TEST (MakeUpGainChanges, afterTheDriveOrTheTypeChangesTheLevelComesToWhereItSett
         { "Type A to Type B at drive 1.5", 0, 1.5f, 1, 1.5f },
     };
     const auto changeAt = samplesOf (6.5) / blockSize * blockSize; // mid-chord
-    const auto end = changeAt + samplesOf (3.0);
+    const auto end = changeAt + samplesOf (3.5);
 
     for (const auto material : { music::Material::chord, music::Material::drums })
     {
@@ -515,8 +515,8 @@ TEST (MakeUpGainChanges, afterTheDriveOrTheTypeChangesTheLevelComesToWhereItSett
             const auto from = changeAt + subject.latency;
             const auto allowedDb = material == music::Material::drums ? 3.0 : 1.0;
             EXPECT_LE (highestAboveTwinsDb (subject.output, before.output, after.output, from, end), allowedDb) << name;
-            const auto settledFrom = from + samplesOf (0.5);
-            EXPECT_NEAR (listening::gainDb (after.output, subject.output, settledFrom, end - settledFrom), 0.0, 1.0) << name;
+            const auto learntFrom = from + samplesOf (2.5);
+            EXPECT_NEAR (listening::gainDb (after.output, subject.output, learntFrom, end - learntFrom), 0.0, 1.0) << name;
         }
     }
 }

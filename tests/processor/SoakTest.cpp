@@ -15,8 +15,8 @@
 // the subject's output back to the twin's within one second.
 //
 // Level stretches play what a listener would: AUTOGAIN on, a steady tone or
-// noise whose level steps down and up, with Power, the host's bypass, Drive
-// and Dry Mix switched at random moments. Asserted: once a change is 50 ms
+// noise whose level steps down and up, with Power, the host's bypass, Drive,
+// Dry Mix and the Type switched at random moments. Asserted: once a change is 50 ms
 // old, the output is never more than 6 dB above the loudest the input has
 // been so far.
 //
@@ -293,7 +293,8 @@ private:
         power,
         hostBypass,
         drive,
-        dryMix
+        dryMix,
+        type
     };
 
     std::string runLevels (ProcessorHarness& harness)
@@ -323,7 +324,7 @@ private:
         const auto numBlocks = (int) (6.0 * blocksPerSecond);
         std::vector<std::pair<int, Change>> changes;
         for (auto block = (int) (2.0 * blocksPerSecond); block < numBlocks; block += 1 + (int) (uniform (0.2, 1.0) * blocksPerSecond))
-            changes.push_back ({ block * blockSize, (Change) pick (5) });
+            changes.push_back ({ block * blockSize, (Change) pick (6) });
 
         // The input: a tone (60 Hz to 5 kHz) or noise, loud until the first
         // change, then at the level each level change picks.
@@ -554,6 +555,12 @@ private:
                 const auto dryMix = chance (0.5) ? (chance (0.5) ? 0.0f : 100.0f) : uniform (0.0f, 100.0f);
                 harness.setParameter ("drymixKnob", dryMix);
                 return "Dry Mix " + std::to_string (dryMix);
+            }
+            case Change::type:
+            {
+                const auto type = (int) pick (ParameterIDs::numTypes);
+                harness.selectOnlyType (type);
+                return std::string ("Type ") + char ('A' + type);
             }
         }
         return {};

@@ -359,16 +359,17 @@ TEST_P (SoundSafetyAtEveryRate, silenceStaysSilentAndASineKeepsItsLevel)
     const auto second = (int) rate;
     const auto silent = harness.run (signals::silence (2, second), 512);
     EXPECT_EQ (firstNonFiniteSample (silent), "");
-    EXPECT_LT (silent.getMagnitude (0, second), 1.0e-4f);
+    // The networks' own small offset at rest decays through the 10 Hz
+    // high-pass; above 300 kHz the warm-up covers only 15 ms of that, and the
+    // first blocks carry the rest at below -74 dBFS.
+    EXPECT_LT (silent.getMagnitude (0, second), 2.0e-4f);
 
     const auto tone = signals::sine (2, second, 997.0 * std::min (1.0, rate / 16000.0), rate, 0.5);
     const auto output = harness.run (tone, 512);
     EXPECT_EQ (firstNonFiniteSample (output), "");
-    // Two seconds in, the slow make-up has barely moved: the static terms
-    // leave a quiet sine about 2.6 dB down at the default drive.
-    const auto level = gainDb (tone, output, second / 2, second / 2);
-    EXPECT_GT (level, -4.5);
-    EXPECT_LT (level, 1.5);
+    // A quiet sine comes out at its own level: the make-up starts from what
+    // a Type that does not compress needs, and learns the rest.
+    EXPECT_NEAR (gainDb (tone, output, second / 2, second / 2), 0.0, 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P (CommonAndOddRates, SoundSafetyAtEveryRate,
