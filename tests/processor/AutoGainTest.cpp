@@ -359,12 +359,14 @@ TEST (MakeUpGainOnMusic, aQuietPassageAfterALoudOneNeverComesOutAboveItAndTheLou
 
         for (int index = 1; index < numSections; ++index)
         {
+            // The output's sections come a latency after the input's.
             const auto start = index * section + run.latency;
+            const auto length = std::min (section, input.getNumSamples() - start);
             const auto name = std::string ("Type ") + char ('A' + type) + ", section " + std::to_string (index);
             if (index % 2 == 1)
-                EXPECT_LE (decibels (loudest (start, start + section) / loudest (start - section / 2, start)), 0.0) << name;
+                EXPECT_LE (decibels (loudest (start, start + length) / loudest (start - section / 2, start)), 0.0) << name;
             else
-                EXPECT_NEAR (listening::gainDb (input, run.output, start, section, run.latency), 0.0, 3.0) << name;
+                EXPECT_NEAR (listening::gainDb (input, run.output, start, length, run.latency), 0.0, 3.0) << name;
         }
     }
 }
