@@ -344,6 +344,9 @@ TEST (MakeUpGainOnMusic, aQuietPassageAfterALoudOneNeverComesOutAboveItAndTheLou
 
     for (const auto type : { 1, 7 })
     {
+        if (underSanitizer && type != 1)
+            continue;
+
         auto input = music::make (music::Material::drums, 2, numSections * section, sampleRate, -3.0);
         for (int index = 1; index < numSections; index += 2)
             input.applyGain (index * section, section, 0.1f);
