@@ -1,15 +1,17 @@
 #include "processor/AutoMakeUpGain.h"
 
+#include <climits>
 #include <cmath>
 
 namespace
 {
 constexpr int stretchLength = 32;
-// The slow measurement takes levels over stretches this long: whole periods
-// of the lowest notes, so that their waveform does not bias its mean in dB.
-constexpr double segmentSeconds = 0.025;
-constexpr double offsetRiseSeconds = 0.05;
 constexpr double makeupRampSeconds = 0.1;
+// While the offset is being learnt: the offset it started from weighs as this
+// much signal, and a further change of the settings keeps this much of what
+// was measured before it.
+constexpr double startingWeightSeconds = 0.5;
+constexpr double learningHistorySeconds = 0.1;
 
 /** Over every channel of a stretch. */
 double meanSquare (const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
@@ -23,38 +25,91 @@ double meanSquare (const juce::AudioBuffer<float>& buffer, int start, int numSam
     }
     return buffer.getNumChannels() > 0 ? sum / ((double) numSamples * buffer.getNumChannels()) : 0.0;
 }
-
-float decibelsOf (double meanSquare) noexcept
-{
-    return meanSquare > 1.0e-10 ? (float) (10.0 * std::log10 (meanSquare)) : -100.0f;
-}
 } // namespace
 
-void AutoMakeUpGain::prepare (double sampleRate)
+void AutoMakeUpGain::prepare (double newSampleRate)
 {
+    sampleRate = newSampleRate;
     staticMakeup.prepare (sampleRate, makeupRampSeconds);
-    excess.prepare (sampleRate);
-    segmentLength = std::max (1, (int) std::lround (segmentSeconds * sampleRate));
-    segment = {};
-    offsetRiseSamples = offsetRiseSeconds * sampleRate;
+    switchGlideSteps = std::max (1, (int) std::floor (makeupRampSeconds * sampleRate));
+    setMeasurementWindow (windowSeconds);
     discardNonFiniteState();
+    snapOffset();
+}
+
+void AutoMakeUpGain::setMeasurementWindow (double seconds) noexcept
+{
+    windowSeconds = seconds;
+    const auto samples = std::max (1.0, std::round (seconds * sampleRate));
+    measurement.setTimings ((long long) std::min (samples, 1.0e15), std::lround (startingWeightSeconds * sampleRate),
+                            std::lround (learningHistorySeconds * sampleRate));
+    windowGlideSteps = (int) std::min (samples, (double) INT_MAX);
 }
 
 void AutoMakeUpGain::restart() noexcept
 {
-    excess.reset();
-    segment = {};
     staticMakeup.snapToTarget();
-    appliedOffsetDb = autoGain ? measurement.getOffsetDb() : 0.0f;
-    appliedOffsetGain = juce::Decibels::decibelsToGain (appliedOffsetDb);
+    snapOffset();
 }
 
-void AutoMakeUpGain::setTargets (float staticMakeupDb, float driveDb, bool autoGainOn) noexcept
+void AutoMakeUpGain::snapOffset() noexcept
 {
-    autoGain = autoGainOn;
+    appliedOffset.glideTo (offsetTargetDb(), 0);
+    appliedOffset.snapToTarget();
+}
+
+void AutoMakeUpGain::startAfresh() noexcept
+{
+    measurement.startAfresh (lastLinearOffsetDb);
+    restart();
+}
+
+void AutoMakeUpGain::setTargets (float typeCompensationDb, float drive, bool autoGainOn) noexcept
+{
+    // The drive is made up by drive^0.9, so that more drive is also a little
+    // louder: a Type that does not compress leaves this much to the offset.
+    const auto driveDb = juce::Decibels::gainToDecibels (drive);
+    const auto driveTermDb = -juce::Decibels::gainToDecibels (std::pow (drive, 0.9f));
+    const auto staticMakeupDb = typeCompensationDb + driveTermDb;
+    const auto linearOffsetDb = -(driveDb + driveTermDb);
+
+    if (std::isnan (lastStaticMakeupDb))
+    {
+        // A new instance has learnt nothing: it starts from that.
+        autoGain = autoGainOn;
+        measurement.startAfresh (linearOffsetDb);
+        snapOffset();
+    }
+    else if (staticMakeupDb != lastStaticMakeupDb)
+    {
+        // What the offset was learnt with no longer holds. The part of it
+        // that makes up for compression shrinks with the drive (to nothing at
+        // the lowest drive, where no Type compresses): until the signal
+        // tells, the offset starts from that. Compression falls away faster
+        // than the drive glides down, so the offset comes down ahead of it:
+        // the level dips rather than swells.
+        const auto driveKept = driveDb < lastDriveDb && lastDriveDb > linearDriveDb
+                                   ? std::max (0.0f, (driveDb - linearDriveDb) / (lastDriveDb - linearDriveDb))
+                                   : 1.0f;
+        const auto compressionDb = measurement.getOffsetDb() - lastLinearOffsetDb;
+        measurement.relearn (linearOffsetDb + driveKept * driveKept * compressionDb);
+        appliedOffset.glideTo (offsetTargetDb(), switchGlideSteps / 3);
+    }
+    lastStaticMakeupDb = staticMakeupDb;
+    lastDriveDb = driveDb;
+    lastLinearOffsetDb = linearOffsetDb;
+
+    // AUTOGAIN switched: the offset comes or goes as fast as the static terms.
+    if (autoGainOn != autoGain)
+    {
+        autoGain = autoGainOn;
+        appliedOffset.glideTo (offsetTargetDb(), switchGlideSteps);
+    }
+
+    // With AUTOGAIN off the make-up repeats the drive instead; the static
+    // terms are not applied, but the measurement still sees the level as they
+    // would leave it.
     staticMakeup.setTargetDb (autoGainOn ? staticMakeupDb : driveDb);
-    // With AUTOGAIN off the static terms are not applied, but the slow
-    // measurement still sees the level as they would leave it.
     measuredOnlyPower = autoGainOn ? 1.0 : std::pow (10.0, staticMakeupDb / 10.0);
 }
 
@@ -70,6 +125,9 @@ void AutoMakeUpGain::processStretch (juce::AudioBuffer<float>& processed, const 
                                      int start, int numSamples, bool measurable) noexcept
 {
     const auto incoming = meanSquare (alignedInput, start, numSamples);
+    // While the drive and the static terms glide, the level is on its way
+    // between two settings and tells nothing about the new one.
+    const auto settled = ! staticMakeup.isGliding();
 
     // Measured as it leaves, with the static terms and before the offset, so
     // that a glide of the drive and of its make-up is measured as it sounds.
@@ -81,47 +139,18 @@ void AutoMakeUpGain::processStretch (juce::AudioBuffer<float>& processed, const 
     if (! autoGain)
         staticMakeup.apply (processed, start, numSamples);
 
-    auto excessDb = 0.0f;
-    const auto tells = excess.add (incoming, outgoing, numSamples, excessDb);
+    // A settled window that moved the offset starts a glide to it over the next
+    // window; while learning, each estimate is reached over the next stretch.
+    const auto glideSteps = measurement.isLearning() ? numSamples : windowGlideSteps;
+    if (measurement.addStretch (incoming, outgoing, numSamples, measurable && settled))
+        appliedOffset.glideTo (offsetTargetDb(), glideSteps);
 
-    addToSegment (incoming, outgoing, numSamples, measurable);
-
-    // The offset may add up to the margin to what the output has without it.
-    const auto released = tells && measurement.limitTo (releaseMarginDb - excessDb);
-
-    const auto targetOffsetDb = autoGain ? measurement.getOffsetDb() : 0.0f;
-    if (released && autoGain)
-        appliedOffsetDb = std::min (appliedOffsetDb, targetOffsetDb);
-    else
-        appliedOffsetDb += (float) (1.0 - std::exp (-numSamples / offsetRiseSamples)) * (targetOffsetDb - appliedOffsetDb);
-
-    const auto offsetGain = juce::Decibels::decibelsToGain (appliedOffsetDb);
-    for (int channel = 0; channel < processed.getNumChannels(); ++channel)
-        processed.applyGainRamp (channel, start, numSamples, appliedOffsetGain, offsetGain);
-    appliedOffsetGain = offsetGain;
-}
-
-void AutoMakeUpGain::addToSegment (double incoming, double outgoing, int numSamples, bool measurable) noexcept
-{
-    segment.input += incoming * numSamples;
-    segment.madeUp += outgoing * numSamples;
-    segment.numSamples += numSamples;
-    segment.measurable = segment.measurable && measurable;
-    if (segment.numSamples < segmentLength)
-        return;
-
-    measurement.addStretch (decibelsOf (segment.input / segment.numSamples),
-                            decibelsOf (segment.madeUp / segment.numSamples), segment.numSamples, segment.measurable);
-    segment = {};
+    appliedOffset.apply (processed, start, numSamples);
 }
 
 void AutoMakeUpGain::discardNonFiniteState() noexcept
 {
     measurement.discardNonFiniteState();
-    if (! std::isfinite (appliedOffsetDb))
-        appliedOffsetDb = 0.0f;
-    appliedOffsetGain = juce::Decibels::decibelsToGain (appliedOffsetDb);
-    if (! std::isfinite (segment.input) || ! std::isfinite (segment.madeUp))
-        segment = {};
-    excess.discardNonFiniteState();
+    if (! std::isfinite (appliedOffset.getCurrentDb()) || ! std::isfinite (appliedOffset.getTargetDb()))
+        snapOffset();
 }

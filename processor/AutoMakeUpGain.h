@@ -2,21 +2,22 @@
 
 #include "processor/AutoGainMeasurement.h"
 #include "processor/DecibelGlide.h"
-#include "processor/ShortTermExcess.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The make-up gain at the end of the processed path, from three parts:
+#include <limits>
+
+/** The make-up gain at the end of the processed path, from two parts:
 
     - the static make-up (with AUTOGAIN on the Type's compensation and the
       drive term, with it off the drive once more), gliding in dB over 0.1 s
       as the drive does, so that the two move the level one way;
-    - the slow measurement (AutoGainMeasurement) of what the static terms
-      miss, which rises over tens of seconds;
-    - a fast release: whenever the made-up output stands more than
-      releaseMarginDb above its input (aligned in time with it, measured by
-      ShortTermExcess), the offset comes down to that margin at once, so that
-      a loud passage's offset is never carried into a quiet one.
+    - the learnt offset: what the measurement (AutoGainMeasurement) finds the
+      static terms miss. Settled, it moves once per measurement window, 5 % of
+      the way either way, and glides to each new value over the next window,
+      so that the level drifts slowly and never steps. When the static terms
+      change (the drive, or the Type), it is learnt again from the signal
+      that follows, within a window.
 
     Works in stretches of 32 samples, so it behaves alike at any host block
     size. Sized by prepare(); processing never allocates.
@@ -24,29 +25,40 @@
 class AutoMakeUpGain
 {
 public:
-    static constexpr float releaseMarginDb = 1.0f;
+    /** The lowest drive (0.05): the signal reaches the networks too quietly
+        for any Type to compress it, so no offset is needed there. */
+    static constexpr float linearDriveDb = -26.0f;
 
-    /** Allocates. */
     void prepare (double sampleRate);
 
-    /** Processing resumes after a pause: the level followers start afresh and
-        the glides end at their targets. */
+    /** Processing resumes after a pause: the glides end at their targets. */
     void restart() noexcept;
 
-    /** See AutoGainMeasurement; takes effect from its next window. */
-    void setMeasurementWindow (int samples) noexcept { measurement.setWindowSamples (samples); }
+    /** The Type changed (at the swap of its networks, while the signal is
+        silent): the offset learnt with the old one is dropped and learnt
+        again, from what a Type that does not compress would need, and the
+        glides end at their targets. */
+    void startAfresh() noexcept;
 
-    /** Per block. staticMakeupDb: the Type's compensation and the drive term;
-        driveDb: the drive, which the make-up repeats with AUTOGAIN off. */
-    void setTargets (float staticMakeupDb, float driveDb, bool autoGainOn) noexcept;
+    /** The measurement's window; takes effect from its next window. */
+    void setMeasurementWindow (double seconds) noexcept;
+
+    /** Per block: the selected Type's compensation in dB, and the drive (a
+        gain) that the make-up compensates with AUTOGAIN on and repeats with
+        it off. */
+    void setTargets (float typeCompensationDb, float drive, bool autoGainOn) noexcept;
 
     /** Measures `processed` against `alignedInput` (the input at the same
         moment, of the same length) and applies the make-up to `processed`.
-        Blocks that are not `measurable` are left out of the slow measurement. */
+        Blocks that are not `measurable` are left out of the measurement. */
     void process (juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& alignedInput,
                   bool measurable) noexcept;
 
+    /** The offset the measurement has learnt, in dB. */
     float getOffsetDb() const noexcept { return measurement.getOffsetDb(); }
+
+    /** The make-up the signal gets now, in dB: the static terms and the offset. */
+    float getAppliedDb() const noexcept { return staticMakeup.getCurrentDb() + appliedOffset.getCurrentDb(); }
 
     /** After a fault: drops state that is not finite. */
     void discardNonFiniteState() noexcept;
@@ -55,31 +67,26 @@ private:
     void processStretch (juce::AudioBuffer<float>& processed, const juce::AudioBuffer<float>& alignedInput, int start,
                          int numSamples, bool measurable) noexcept;
 
-    /** Gathers stretches into the slow measurement's longer ones. */
-    void addToSegment (double incomingMeanSquare, double madeUpMeanSquare, int numSamples, bool measurable) noexcept;
+    /** Ends the offset's glide at the offset AUTOGAIN calls for now. */
+    void snapOffset() noexcept;
 
-    struct Segment
-    {
-        double input = 0.0, madeUp = 0.0; // sums of squares
-        int numSamples = 0;
-        bool measurable = true;
-    };
+    /** The offset applied with AUTOGAIN as it is now. */
+    float offsetTargetDb() const noexcept { return autoGain ? measurement.getOffsetDb() : 0.0f; }
 
     AutoGainMeasurement measurement;
-    ShortTermExcess excess;
     DecibelGlide staticMakeup;
+    DecibelGlide appliedOffset;
 
-    Segment segment;
-    int segmentLength = 1;
+    double sampleRate = 48000.0;
+    double windowSeconds = AutoGainMeasurement::defaultWindowSeconds;
+    int windowGlideSteps = 1;
+    int switchGlideSteps = 1;
 
     // The static terms as a power ratio that the measurement alone applies
     // (with AUTOGAIN off); 1 when they are applied to the signal itself.
     double measuredOnlyPower = 1.0;
     bool autoGain = true;
-
-    // The offset as applied: it follows the measurement smoothly upward, and
-    // down at once when the release lowers it.
-    float appliedOffsetDb = 0.0f;
-    float appliedOffsetGain = 1.0f;
-    double offsetRiseSamples = 1.0;
+    float lastStaticMakeupDb = std::numeric_limits<float>::quiet_NaN();
+    float lastDriveDb = 0.0f;
+    float lastLinearOffsetDb = 0.0f;
 };

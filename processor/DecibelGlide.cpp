@@ -18,6 +18,11 @@ void DecibelGlide::prepare (double sampleRate, double rampSeconds) noexcept
 
 void DecibelGlide::setTargetDb (float decibels) noexcept
 {
+    glideTo (decibels, rampSteps);
+}
+
+void DecibelGlide::glideTo (float decibels, int steps) noexcept
+{
     if (! hasTarget)
     {
         hasTarget = true;
@@ -30,13 +35,13 @@ void DecibelGlide::setTargetDb (float decibels) noexcept
         return;
 
     targetDb = decibels;
-    if (rampSteps <= 0)
+    if (steps <= 0)
     {
         snapToTarget();
         return;
     }
-    remainingSteps = rampSteps;
-    stepDb = (targetDb - currentDb) / (float) rampSteps;
+    remainingSteps = steps;
+    stepDb = (targetDb - currentDb) / (float) steps;
 }
 
 void DecibelGlide::snapToTarget() noexcept

@@ -19,10 +19,14 @@ public:
 
     void setTargetDb (float decibels) noexcept;
 
+    /** The same, over `steps` samples instead of the prepared ramp. */
+    void glideTo (float decibels, int steps) noexcept;
+
     /** Ends any glide at its target. */
     void snapToTarget() noexcept;
 
     float getCurrentDb() const noexcept { return currentDb; }
+    bool isGliding() const noexcept { return remainingSteps > 0; }
     float getTargetDb() const noexcept { return targetDb; }
 
     /** Multiplies samples [start, start + numSamples) of every channel by the

@@ -81,11 +81,15 @@ public:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    /** The make-up measurement's window in samples (by default 200 blocks of
-        512). A shorter one lets the slow adaptation settle in seconds instead
-        of minutes without moving where it settles: for tests and measuring
-        tools, which would otherwise play minutes of audio. */
-    void setMakeUpMeasurementWindow (int samples) noexcept { makeupGain.setMeasurementWindow (samples); }
+    /** The make-up measurement's window (by default 2.13 s). A shorter one
+        lets the slow adaptation settle in seconds instead of minutes without
+        moving where it settles: for tests and measuring tools, which would
+        otherwise play minutes of audio. */
+    void setMakeUpMeasurementWindow (double seconds) noexcept { makeupGain.setMeasurementWindow (seconds); }
+
+    /** The make-up gain applied at the end of the last block, in dB; for tests
+        and measuring tools. Processing thread. */
+    float getMakeUpGainDb() const noexcept { return makeupGain.getAppliedDb(); }
 
     /** The soft clipper's curve: odd, slope 1 at 0, bounded by 1. */
     static float softClip (float x) noexcept { return x / std::sqrt (x * x + 1.0f); }
@@ -144,6 +148,7 @@ private:
     void bypassPreparedBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void restMetersAndIndicator() noexcept;
     void setBlockTargets (const ParameterSnapshot& snapshot) noexcept;
+    void startNewTypeSilently (const ParameterSnapshot& snapshot) noexcept;
     void restartProcessedPath() noexcept;
     void restartWetPath() noexcept;
     void restartOutputGains() noexcept;
@@ -190,6 +195,9 @@ private:
 
     BypassDelay bypassDelay;
     BypassCrossfade bypassCrossfade;
+
+    // Blocks left out of the make-up's measurement after the input guard repaired one.
+    int unmeasurableSamplesLeft = 0;
 
     DriveIndicatorReading driveIndicatorReading;
     float driveCurve = 2.0f;

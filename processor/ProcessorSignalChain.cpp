@@ -12,6 +12,7 @@ namespace
 constexpr int warmUpSamples = 5000;
 constexpr float meterScale = 7.0f;
 constexpr double lowPassFrequency = 20000.0;
+constexpr double repairRingSeconds = 0.1;
 
 using BlockSafety::channelRms;
 
@@ -59,6 +60,7 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     // Oversampling only at the two rates the networks were voiced for.
     oversamplingExponent = (sampleRate == 44100.0 || sampleRate == 48000.0) ? 1 : 0;
+    modelChangeCycle.prepare (sampleRate);
     modelChangeCycle.selectDirectly (currentTypeStates());
 
     for (auto* oversampler : { &wetOversampler, &dryOversampler })
@@ -97,6 +99,12 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     equaliser.prepare (sampleRate, numOutputs);
     loFiStage.reset();
 
+    // Every gain and glide starts where the settings put it, so that the
+    // host's first block plays at full level rather than gliding up from 0.
+    typeCompensationDb = modelChangeCycle.getCompensationDb();
+    setBlockTargets (parameters.read());
+    restartProcessedPath();
+
     isPrepared = true;
     modelChangeCycle.startFadeIn();
 
@@ -109,15 +117,17 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
 void ZorudadadAudioProcessor::runWarmUp (int maximumBlockSize)
 {
-    // Settles the filters, glides and networks on silence before the host's
-    // first block. Nothing to run for a block size below 1.
+    // Settles the filters and networks on silence before the host's first
+    // block, and holds preparation's fade-in, which lasts at most one stage of
+    // a Type change. Nothing to run for a block size below 1.
     if (maximumBlockSize < 1)
         return;
 
     juce::AudioBuffer<float> silence (std::min (getTotalNumInputChannels(), 2), maximumBlockSize);
     juce::MidiBuffer midi;
 
-    for (int samplesDone = 0; samplesDone < warmUpSamples; samplesDone += maximumBlockSize)
+    const auto warmUpLength = std::max (warmUpSamples, modelChangeCycle.getStageSamples());
+    for (int samplesDone = 0; samplesDone < warmUpLength; samplesDone += maximumBlockSize)
     {
         silence.clear();
         processBlock (silence, midi);
@@ -195,7 +205,12 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
         buffer.clear (channel, 0, buffer.getNumSamples());
 
     // What an upstream plug-in that is blowing up sends never enters the chain.
-    const auto inputWasRepaired = BlockSafety::makeInputSafe (buffer);
+    // A repaired block's clamped samples ring on through the chain's filters
+    // and networks for a while: what follows says nothing of the chain's gain.
+    if (BlockSafety::makeInputSafe (buffer))
+        unmeasurableSamplesLeft = (int) std::ceil (repairRingSeconds * preparedSampleRate);
+    const auto measurable = unmeasurableSamplesLeft <= 0;
+    unmeasurableSamplesLeft = std::max (0, unmeasurableSamplesLeft - buffer.getNumSamples());
 
     const auto snapshot = parameters.read();
     driveCurve = DriveIndicatorReading::curveFor (snapshot.drive, snapshot.inputTrimDb);
@@ -223,8 +238,8 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
         bypassDelay.remember (buffer);
     }
 
-    typeCompensationDb = ModelChangeCycle::compensationDbFor (snapshot.types);
     modelChangeCycle.detect (snapshot.types);
+    typeCompensationDb = modelChangeCycle.getCompensationDb();
     setBlockTargets (snapshot);
     if (bypassCrossfade.isResuming())
         restartProcessedPath();
@@ -272,11 +287,12 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
         restartWetPath();
     }
 
-    const auto changingType = modelChangeCycle.getRemainingBlocks() > 0;
-    if (modelChangeCycle.applyFadeStep (buffer))
-        dcBlock.reset(); // the new networks start from a clean high-pass
+    const auto changingType = modelChangeCycle.isChanging();
+    const auto swapped = modelChangeCycle.applyFadeStep (buffer);
 
-    applyOutputStage (buffer, ! (inputWasRepaired || changingType));
+    applyOutputStage (buffer, measurable && ! changingType);
+    if (swapped)
+        startNewTypeSilently (snapshot);
 
     if (! BlockSafety::isFinite (buffer))
     {
@@ -314,18 +330,26 @@ void ZorudadadAudioProcessor::setBlockTargets (const ParameterSnapshot& snapshot
     equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
                             snapshot.lowShelfFrequency, snapshot.highBellFrequency });
 
-    // The drive and the Type's gain are made up by these fixed terms; the slow
-    // measurement (taken whether AUTOGAIN is on or not) sees the processed
-    // level as they leave it, and so only corrects what they miss. Without
-    // AUTOGAIN the drive applies a second time instead, so that it raises the
-    // output level as well as the saturation.
-    const auto staticMakeupDb = typeCompensationDb - juce::Decibels::gainToDecibels (std::pow (snapshot.drive, 0.9f));
-    makeupGain.setTargets (staticMakeupDb, juce::Decibels::gainToDecibels (snapshot.drive), snapshot.autoGain);
+    makeupGain.setTargets (typeCompensationDb, snapshot.drive, snapshot.autoGain);
     outputGain.setGainLinear (snapshot.autoGain ? snapshot.outputLevel : snapshot.outputLevel + 0.5f);
 
     wetGain.setGainLinear (snapshot.dryMix / 100.0f);
     dryGain.setGainLinear (1.0f - snapshot.dryMix / 100.0f);
     outputTrimGain.setGainDecibels (snapshot.outputTrimDb);
+}
+
+void ZorudadadAudioProcessor::startNewTypeSilently (const ParameterSnapshot& snapshot) noexcept
+{
+    // The new networks are silenced for a while yet: they start from a clean
+    // high-pass, and their Type's compensation is in place before they are
+    // heard rather than gliding there while they fade in. The drive ends its
+    // glide with the make-up's, so that the two keep moving the level one way.
+    // What the make-up learnt of the old Type says nothing of the new one.
+    dcBlock.reset();
+    typeCompensationDb = modelChangeCycle.getCompensationDb();
+    setBlockTargets (snapshot);
+    driveGain.snapToTarget();
+    makeupGain.startAfresh();
 }
 
 void ZorudadadAudioProcessor::restartProcessedPath() noexcept

@@ -1,16 +1,20 @@
-// The make-up gain: the slow level measurement on its own, the overall gain
-// of the chain with pass-through networks, and what a listener hears of the
-// make-up over time: how it comes down after a change, how fast it adapts at
-// any block size, and how the level moves when the drive jumps.
+// The make-up gain: the measurement on its own, the overall gain of the
+// chain with pass-through networks, and what a listener hears of the make-up
+// over time on music-like material: where it settles, that it does not pump
+// or ratchet, that a quiet passage never comes out above the loud one before
+// it, that it adapts alike at any block size and rate, and how the level
+// moves when the drive or the Type changes.
 
 #include "processor/AutoGainMeasurement.h"
 #include "processor/PluginProcessor.h"
 #include "tests/processor/ListeningMeasures.h"
+#include "tests/processor/MusicLikeSignals.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/processor/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -18,108 +22,162 @@
 #include <utility>
 #include <vector>
 
-TEST (AutoGainMeasurement, theOffsetMovesOnlyAtTheEndOfEachWindowByFivePercentOfItsSampleWeightedMeanDifference)
+namespace
+{
+double decibels (double powerRatio) { return 10.0 * std::log10 (powerRatio); }
+
+double meanSquareOf (double decibelsFullScale) { return std::pow (10.0, decibelsFullScale / 10.0); }
+
+/** A measurement with a window of 1000 samples that first learns a steady
+    10 dB difference, so that it is settled at that offset. */
+AutoGainMeasurement settledAtTenDecibels()
 {
     AutoGainMeasurement measurement;
-    measurement.setWindowSamples (1000);
+    measurement.setTimings (1000, 100, 200);
+    measurement.addStretch (meanSquareOf (-10.0), meanSquareOf (-20.0), 1000, true);
+    return measurement;
+}
+} // namespace
 
-    // Stretches of 1 to 7 samples: the window closes with the one that
-    // reaches 1000 samples, and each difference weighs as many samples as it
-    // stands for.
-    double weightedSum = 0.0;
-    int elapsed = 0;
-    for (int stretch = 0; elapsed < 1000; ++stretch)
+TEST (AutoGainMeasurement, settledWindowsMoveTheOffsetFivePercentOfTheWayToTheirEnergyRatioUpOrDownAlike)
+{
+    auto measurement = settledAtTenDecibels();
+    ASSERT_FALSE (measurement.isLearning());
+    ASSERT_NEAR (measurement.getOffsetDb(), 10.0f, 1.0e-4f);
+
+    // A window of loud and soft stretches that the chain compresses: the
+    // energy ratio of the whole window counts, not the mean of its levels in dB.
+    for (const auto louder : { true, false })
     {
-        ASSERT_EQ (measurement.getOffsetDb(), 0.0f) << "after " << elapsed << " samples";
-        const auto length = 1 + stretch % 7;
-        const auto incomingDb = -10.0f - 0.05f * (float) stretch;
-        const auto processedDb = -30.0f + 0.02f * (float) stretch;
-        measurement.addStretch (incomingDb, processedDb, length, true);
-        weightedSum += ((double) incomingDb - processedDb) * length;
-        elapsed += length;
+        const auto offsetBefore = measurement.getOffsetDb();
+        double incoming = 0.0, processed = 0.0;
+        int elapsed = 0;
+        for (int stretch = 0; elapsed < 1000; ++stretch)
+        {
+            ASSERT_EQ (measurement.getOffsetDb(), offsetBefore) << "moved within the window, after " << elapsed << " samples";
+            const auto length = 1 + stretch % 7;
+            const auto inDb = stretch % 3 == 0 ? -6.0 : -30.0;
+            const auto outDb = louder ? (inDb > -10.0 ? -24.0 : -31.0) : inDb + 2.0;
+            measurement.addStretch (meanSquareOf (inDb), meanSquareOf (outDb), length, true);
+            incoming += meanSquareOf (inDb) * length;
+            processed += meanSquareOf (outDb) * length;
+            elapsed += length;
+        }
+        const auto expected = offsetBefore + 0.05 * (decibels (incoming / processed) - offsetBefore);
+        EXPECT_NEAR (measurement.getOffsetDb(), expected, 1.0e-3) << (louder ? "up" : "down");
     }
-    const auto firstOffset = 0.05 * weightedSum / elapsed;
-    EXPECT_NEAR (measurement.getOffsetDb(), firstOffset, 1.0e-4);
-
-    // The next window starts afresh.
-    const auto offsetAfterFirstWindow = measurement.getOffsetDb();
-    measurement.addStretch (-20.0f, -24.0f, 999, true);
-    EXPECT_EQ (measurement.getOffsetDb(), offsetAfterFirstWindow);
-    measurement.addStretch (-20.0f, -24.0f, 1, true);
-    EXPECT_NEAR (measurement.getOffsetDb(), firstOffset + 0.05 * (4.0 - firstOffset), 1.0e-4);
 }
 
-TEST (AutoGainMeasurement, stretchesThatSayNothingAboutTheLevelAreLeftOutOfTheWindowsMean)
+TEST (AutoGainMeasurement, stretchesThatSayNothingAboutTheLevelAreLeftOutOfTheWindowsEnergy)
 {
     struct Case
     {
         const char* name;
-        float incomingDb, processedDb;
+        double incoming, processed; // mean squares
         bool measurable;
     };
     const Case leftOut[] = {
-        { "silent input", -100.0f, -100.0f, true },
-        { "silenced output (DC removed by the high-pass)", -6.0f, -100.0f, true },
-        { "input below -80 dBFS", -85.0f, -87.0f, true },
-        { "a stretch the caller marks unmeasurable", -6.0f, -40.0f, false },
-        { "not a number", std::numeric_limits<float>::quiet_NaN(), -20.0f, true },
-        { "infinite", std::numeric_limits<float>::infinity(), -20.0f, true },
+        { "silent input", 0.0, 0.0, true },
+        { "silenced output (DC removed by the high-pass)", 0.25, 0.0, true },
+        { "input below -80 dBFS", meanSquareOf (-85.0), meanSquareOf (-87.0), true },
+        { "a stretch the caller marks unmeasurable", 0.25, 1.0e-4, false },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), 0.01, true },
+        { "infinite", std::numeric_limits<double>::infinity(), 0.01, true },
     };
-    constexpr int window = AutoGainMeasurement::defaultWindowSamples;
 
     for (const auto& c : leftOut)
     {
-        // First window: 2 dB throughout, so the offset becomes 0.1 dB.
-        AutoGainMeasurement measurement;
-        measurement.addStretch (-20.0f, -22.0f, window, true);
-        ASSERT_NEAR (measurement.getOffsetDb(), 0.1f, 1.0e-5f);
+        // A window made only of such stretches changes nothing...
+        auto measurement = settledAtTenDecibels();
+        measurement.addStretch (c.incoming, c.processed, 1000, c.measurable);
+        EXPECT_NEAR (measurement.getOffsetDb(), 10.0f, 1.0e-4f) << c.name;
 
-        // A window made only of such stretches changes nothing.
-        measurement.addStretch (c.incomingDb, c.processedDb, window, c.measurable);
-        EXPECT_EQ (measurement.getOffsetDb(), 0.1f) << c.name;
-
-        // Three quarters of a window of them: the mean is that of the rest (4 dB).
-        measurement.addStretch (c.incomingDb, c.processedDb, 3 * window / 4, c.measurable);
-        measurement.addStretch (-20.0f, -24.0f, window / 4, true);
-        EXPECT_NEAR (measurement.getOffsetDb(), 0.1f + 0.05f * (4.0f - 0.1f), 1.0e-5f) << c.name;
+        // ... and three quarters of a window of them leave the rest (4 dB) to count.
+        measurement.addStretch (c.incoming, c.processed, 750, c.measurable);
+        measurement.addStretch (meanSquareOf (-20.0), meanSquareOf (-24.0), 250, true);
+        EXPECT_NEAR (measurement.getOffsetDb(), 10.0f + 0.05f * (4.0f - 10.0f), 1.0e-3f) << c.name;
     }
+}
+
+TEST (AutoGainMeasurement, learnsTheEnergyRatioOfAWindowsWorthOfSignalMovingThereFromWhereItStarted)
+{
+    AutoGainMeasurement measurement;
+    measurement.setTimings (1000, 100, 200);
+    measurement.startAfresh (2.0f);
+    ASSERT_TRUE (measurement.isLearning());
+
+    // Silence and unmeasurable stretches do not count toward learning at all.
+    measurement.addStretch (0.0, 0.0, 5000, true);
+    measurement.addStretch (0.1, 0.001, 5000, false);
+    EXPECT_EQ (measurement.getOffsetDb(), 2.0f);
+    EXPECT_TRUE (measurement.isLearning());
+
+    // Loud stretches compressed more than soft ones: the offset moves from
+    // where it started toward the energy ratio of all that came in so far,
+    // nearer with every stretch, and lands on it once a window's worth has.
+    double incoming = 0.0, processed = 0.0;
+    auto previousDistance = 1000.0;
+    for (int done = 0; done < 1000; done += 50)
+    {
+        const auto loud = done % 200 == 0;
+        const auto in = meanSquareOf (loud ? -6.0 : -26.0);
+        const auto out = meanSquareOf (loud ? -20.0 : -30.0);
+        measurement.addStretch (in, out, 50, true);
+        incoming += in * 50;
+        processed += out * 50;
+
+        const auto ratio = decibels (incoming / processed);
+        const auto distance = std::abs (measurement.getOffsetDb() - ratio);
+        EXPECT_LT (distance, previousDistance) << done;
+        EXPECT_TRUE (measurement.getOffsetDb() > 2.0f && measurement.getOffsetDb() <= ratio + 1.0e-3) << done;
+        previousDistance = distance;
+    }
+    EXPECT_NEAR (measurement.getOffsetDb(), decibels (incoming / processed), 1.0e-3);
+    EXPECT_FALSE (measurement.isLearning());
+}
+
+TEST (AutoGainMeasurement, aChangeOfSettingsLearnsAgainFromWhereItIsToldAndKeepsOnlyRecentHistory)
+{
+    // Settled at 10 dB, told to learn again from 5 dB: nothing measured
+    // before the change counts, and a window's worth later the offset is the
+    // new ratio.
+    auto measurement = settledAtTenDecibels();
+    measurement.relearn (5.0f);
+    EXPECT_TRUE (measurement.isLearning());
+    EXPECT_EQ (measurement.getOffsetDb(), 5.0f);
+    measurement.addStretch (meanSquareOf (-10.0), meanSquareOf (-13.0), 1000, true);
+    EXPECT_NEAR (measurement.getOffsetDb(), 3.0f, 1.0e-3f);
+
+    // A change while learning (a knob being turned) keeps 200 samples' worth
+    // of what came before: 500 samples at 3 dB weigh as 200 against 800 new
+    // ones at 9 dB.
+    measurement.relearn (3.0f);
+    measurement.addStretch (meanSquareOf (-10.0), meanSquareOf (-13.0), 500, true);
+    measurement.relearn (3.0f);
+    measurement.addStretch (meanSquareOf (-10.0), meanSquareOf (-19.0), 800, true);
+    const auto expected = decibels ((meanSquareOf (-10.0) * 1000) / (meanSquareOf (-13.0) * 200 + meanSquareOf (-19.0) * 800));
+    EXPECT_NEAR (measurement.getOffsetDb(), expected, 1.0e-3);
+
+    // Starting afresh forgets everything: from 0 dB, a window's worth at 1 dB.
+    measurement.startAfresh (0.0f);
+    EXPECT_EQ (measurement.getOffsetDb(), 0.0f);
+    measurement.addStretch (meanSquareOf (-10.0), meanSquareOf (-11.0), 1000, true);
+    EXPECT_NEAR (measurement.getOffsetDb(), 1.0f, 1.0e-3f);
 }
 
 TEST (AutoGainMeasurement, theOffsetNeverLeavesItsBound)
 {
-    for (const auto difference : { 70.0f, -70.0f })
+    for (const auto difference : { 70.0, -70.0 })
     {
         AutoGainMeasurement measurement;
+        measurement.setTimings (1000, 100, 200);
         for (int window = 0; window < 200; ++window)
-            measurement.addStretch (-5.0f, -5.0f - difference, AutoGainMeasurement::defaultWindowSamples, true);
-        EXPECT_EQ (measurement.getOffsetDb(), std::copysign (AutoGainMeasurement::maximumOffsetDb, difference));
-
-        measurement.limitTo (-100.0f);
-        EXPECT_EQ (measurement.getOffsetDb(), -AutoGainMeasurement::maximumOffsetDb);
+            measurement.addStretch (meanSquareOf (-5.0), meanSquareOf (-5.0 - difference), 1000, true);
+        EXPECT_EQ (measurement.getOffsetDb(), std::copysign (AutoGainMeasurement::maximumOffsetDb, (float) difference));
     }
 }
 
-TEST (AutoGainMeasurement, aCeilingBelowTheOffsetBringsItDownAtOnceAndOneAboveLeavesIt)
-{
-    AutoGainMeasurement measurement;
-    measurement.setWindowSamples (100);
-    for (int window = 0; window < 100; ++window)
-        measurement.addStretch (-10.0f, -30.0f, 100, true);
-    const auto learnt = measurement.getOffsetDb();
-    ASSERT_GT (learnt, 19.0f);
-
-    EXPECT_FALSE (measurement.limitTo (learnt + 0.5f));
-    EXPECT_FALSE (measurement.limitTo (std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_EQ (measurement.getOffsetDb(), learnt);
-
-    EXPECT_TRUE (measurement.limitTo (3.0f));
-    EXPECT_EQ (measurement.getOffsetDb(), 3.0f);
-
-    // From there it climbs again only window by window.
-    measurement.addStretch (-10.0f, -30.0f, 100, true);
-    EXPECT_NEAR (measurement.getOffsetDb(), 3.0f + 0.05f * 17.0f, 1.0e-5f);
-}
-
+//==============================================================================
 namespace
 {
 struct MakeUpCase
@@ -128,33 +186,28 @@ struct MakeUpCase
     bool autoGain;
     int type; // -1: no Type on
     float drive, output;
-    double compensationDb;
 };
 
-/** Overall gain from input to output with pass-through networks, once every glide has settled. */
-double expectedGain (const MakeUpCase& c)
-{
-    if (! c.autoGain)
-        return c.drive * (c.output + 0.5) * c.drive; // the drive applies twice; the output level gets +0.5
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
 
-    const auto driveTermDb = -20.0 * std::log10 (std::pow ((double) c.drive, 0.9));
-    return c.drive * c.output * std::pow (10.0, (c.compensationDb + driveTermDb) / 20.0);
-}
+int samplesOf (double seconds, double rate = sampleRate) { return (int) (seconds * rate); }
 } // namespace
 
-TEST (MakeUpGain, theChainsOverallGainFollowsTheTypeCompensationAndTheDrive)
+TEST (MakeUpGain, makesUpExactlyWhatThePassThroughChainLosesOrRepeatsTheDriveWithoutAutogain)
 {
+    // With AUTOGAIN on the static terms (the Type's compensation and the drive
+    // term) and the learnt offset together bring the level back to the
+    // input's, times the output level. Without it the drive applies twice and
+    // the output level gets +0.5.
     const MakeUpCase cases[] = {
-        { "AUTOGAIN on, Type A, drive 0.05", true, 0, 0.05f, 1.0f, 0.972616 },
-        { "AUTOGAIN on, Type B, drive 0.3, output 0.8", true, 1, 0.3f, 0.8f, -9.06994 },
-        { "AUTOGAIN on, Type G, drive 1.5, output 1.5", true, 6, 1.5f, 1.5f, -0.787531 },
-        { "AUTOGAIN on, no Type, drive 1.0", true, -1, 1.0f, 1.0f, -9.83131 },
-        { "AUTOGAIN off, drive 1.5, output 1.0", false, 0, 1.5f, 1.0f, 0.0 },
-        { "AUTOGAIN off, drive 0.05, output 0", false, 0, 0.05f, 0.0f, 0.0 },
+        { "AUTOGAIN on, Type A, drive 0.05", true, 0, 0.05f, 1.0f },
+        { "AUTOGAIN on, Type B, drive 0.3, output 0.8", true, 1, 0.3f, 0.8f },
+        { "AUTOGAIN on, Type G, drive 1.5, output 1.5", true, 6, 1.5f, 1.5f },
+        { "AUTOGAIN on, no Type, drive 1.0", true, -1, 1.0f, 1.0f },
+        { "AUTOGAIN off, drive 1.5, output 1.0", false, 0, 1.5f, 1.0f },
+        { "AUTOGAIN off, drive 0.05, output 0", false, 0, 0.05f, 0.0f },
     };
-
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
     const auto frequency = sampleRate * 10 / blockSize; // whole cycles per block, near 1 kHz
 
     for (const auto& c : cases)
@@ -167,20 +220,13 @@ TEST (MakeUpGain, theChainsOverallGainFollowsTheTypeCompensationAndTheDrive)
         harness.setParameter ("outPKnob", c.output);
         harness.prepare (sampleRate, blockSize);
 
-        // The 0.5 s equaliser glides are over after 47 blocks; measured up to
-        // block 100, while the first 200-block measurement window (10 of them
-        // in the warm-up) is still open and the offset still 0.
-        const auto input = signals::sine (2, 100 * blockSize, frequency, sampleRate, 0.1);
+        // The offset is learnt from the first 2.13 s of signal.
+        const auto input = signals::sine (2, samplesOf (3.0), frequency, sampleRate, 0.1);
         const auto output = harness.run (input, blockSize);
 
-        double inputSum = 0.0, outputSum = 0.0;
-        for (int i = 60 * blockSize; i < 100 * blockSize; ++i)
-        {
-            inputSum += (double) input.getSample (0, i) * input.getSample (0, i);
-            outputSum += (double) output.getSample (0, i) * output.getSample (0, i);
-        }
-        const auto measuredDb = 10.0 * std::log10 (outputSum / inputSum);
-        EXPECT_NEAR (measuredDb, 20.0 * std::log10 (expectedGain (c)), 0.05) << c.name;
+        const auto expectedGain = c.autoGain ? c.output : c.drive * (c.output + 0.5) * c.drive;
+        const auto measuredDb = listening::gainDb (input, output, samplesOf (2.5), samplesOf (0.5));
+        EXPECT_NEAR (measuredDb, 20.0 * std::log10 (expectedGain), 0.05) << c.name;
     }
 }
 
@@ -189,248 +235,293 @@ TEST (MakeUpGain, theChainsOverallGainFollowsTheTypeCompensationAndTheDrive)
 
 namespace
 {
-/** A window of 2400 samples lets the offset learn in seconds what it learns
-    in a minute or two at the default window; the release does not depend on
-    the window. */
-constexpr int shortWindow = 2400;
-
-/** Something that leaves the offset learnt on a loud, hard-driven sine far
-    larger than what comes after needs. */
-struct ChangeAfterALoudPassage
+/** Plays `input` through a processor with the Type and drive given (the
+    default window, 48 kHz, blocks of 512); keeps the output and the make-up
+    in dB at the end of every block. */
+struct MusicRun
 {
-    const char* name;
-    std::function<void (ProcessorHarness&)> change; // at the change (a block start)
-    float levelAfter;                               // of the sine, from the change on
-};
-} // namespace
-
-TEST (MakeUpGainRelease, anOffsetLearntOnALoudPassageComesDownToTheInputLevelWithinHalfASecondOfAChange)
-{
-    // Types B and H at full drive compress a loud sine hard and learn a
-    // large offset on it (+18 dB for Type B); what follows needs little of it.
-    const ChangeAfterALoudPassage changes[] = {
-        { "a quiet passage (0.5 to 0.01)", {}, 0.01f },
-        { "drive 1.5 to 0.05", [] (ProcessorHarness& h) { h.setParameter ("driveKnob", 0.05f); }, 0.5f },
-        { "Type A instead", [] (ProcessorHarness& h) { h.selectOnlyType (0); }, 0.5f },
-    };
-    constexpr int blockSize = 512;
-    constexpr double learnSeconds = 6.0, afterSeconds = 2.0;
-
-    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (const auto type : { 1, 7 })
-        {
-            for (const auto& change : changes)
-            {
-                if (underSanitizer && (sampleRate != 48000.0 || type != 1))
-                    continue;
-
-                ProcessorHarness harness;
-                harness.selectOnlyType (type);
-                harness.setParameter ("driveKnob", 1.5f);
-                harness.processor().setMakeUpMeasurementWindow (shortWindow);
-                harness.prepare (sampleRate, blockSize);
-                const auto latency = harness.processor().getLatencySamples();
-
-                const auto changeAt = (int) (learnSeconds * sampleRate) / blockSize * blockSize;
-                const auto end = changeAt + (int) (afterSeconds * sampleRate);
-                auto input = signals::sine (2, end, 1000.0, sampleRate, 0.5);
-                for (int channel = 0; channel < 2; ++channel)
-                    input.applyGain (channel, changeAt, end - changeAt, change.levelAfter / 0.5f);
-                const auto output = harness.run (input, blockSize, [&] (int, int start) {
-                    if (start == changeAt && change.change)
-                        change.change (harness);
-                });
-
-                const auto name = std::string ("Type ") + char ('A' + type) + " at " + std::to_string ((int) sampleRate)
-                                  + " Hz, " + change.name;
-                const auto ms = [&] (double milliseconds) { return (int) (milliseconds * sampleRate / 1000.0); };
-                ASSERT_NEAR (listening::gainDb (input, output, changeAt - ms (500), ms (500), latency), 0.0, 1.5)
-                    << name << ": the offset has not learnt the loud passage";
-
-                // Never more than 6 dB above the input once the change is 50 ms old...
-                const auto from = changeAt + ms (50);
-                EXPECT_LE (listening::loudestWindowDb (input, output, from, end, ms (50), ms (10), latency), 6.0) << name;
-                EXPECT_LE (listening::loudestWindowDb (input, output, from, end, ms (500), ms (100), latency), 6.0) << name;
-                // ... and back within the release's margin and a little more after half a second,
-                // without having been pulled below the input.
-                const auto settledFrom = changeAt + ms (500);
-                EXPECT_LE (listening::loudestWindowDb (input, output, settledFrom, end, ms (100), ms (50), latency), 1.5) << name;
-                EXPECT_GE (listening::gainDb (input, output, settledFrom, end - settledFrom, latency), -1.5) << name;
-            }
-        }
-    }
-}
-
-TEST (MakeUpGainAdaptation, takesTheSameTimeWhateverTheHostsBlockSize)
-{
-    // With no Type on the networks are skipped and the make-up has the
-    // no-Type compensation (-9.83 dB) to take back: the offset climbs toward
-    // +9.83 dB by 5 % of the way at the end of every 102400-sample window (200
-    // blocks of 512), and passes half of it at the end of the 14th.
-    constexpr double compensationDb = -9.83131;
-    constexpr int windowsToHalfWay = 14;
-    constexpr int windowSamples = 200 * 512;
-    const int blockSizes[] = { 16, 64, 441, 512, 4096, 8192 };
-
-    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        if (underSanitizer && sampleRate != 48000.0)
-            continue;
-        const auto expectedSeconds = (double) windowsToHalfWay * windowSamples / sampleRate;
-        const auto input = signals::sine (2, (int) (1.3 * expectedSeconds * sampleRate), 1000.0, sampleRate, 0.18);
-        const auto window = (int) (0.05 * sampleRate);
-
-        for (const auto blockSize : blockSizes)
-        {
-            ProcessorHarness harness;
-            harness.selectOnlyType (-1);
-            harness.setParameter ("driveKnob", 1.0f);
-            harness.prepare (sampleRate, blockSize);
-            const auto output = harness.run (input, blockSize);
-
-            auto halfWaySeconds = -1.0;
-            for (int start = 0; start + window <= input.getNumSamples() && halfWaySeconds < 0.0; start += window)
-                if (listening::gainDb (input, output, start, window) > compensationDb / 2.0)
-                    halfWaySeconds = (start + window) / sampleRate;
-
-            EXPECT_NEAR (halfWaySeconds, expectedSeconds, 0.2 * expectedSeconds)
-                << "blocks of " << blockSize << " at " << sampleRate << " Hz";
-        }
-    }
-}
-
-namespace
-{
-/** Level of `output` against `input` in dB over 5 ms windows moved on by 1 ms,
-    from `start` to `end`: the lowest and the highest. */
-std::pair<double, double> windowRangeDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
-                                         int start, int end, double sampleRate, int latency)
-{
-    const auto window = (int) (0.005 * sampleRate);
-    const auto hop = (int) (0.001 * sampleRate);
-    auto lowest = 1000.0, highest = -1000.0;
-    for (auto from = start; from + window <= end; from += hop)
-    {
-        const auto level = listening::gainDb (input, output, from, window, latency);
-        lowest = std::min (lowest, level);
-        highest = std::max (highest, level);
-    }
-    return { lowest, highest };
-}
-
-constexpr int driveJumpBlockSize = 512;
-
-/** A 0.5 sine at 1 kHz through one Type, its drive set before preparation
-    and changed by `change` at `changeAt` (a block start). */
-struct DriveRun
-{
-    juce::AudioBuffer<float> input, output;
+    juce::AudioBuffer<float> output;
+    std::vector<float> makeUpDb;
     int latency = 0;
 };
 
-DriveRun runDrive (int type, double sampleRate, float drive, int numSamples, int changeAt,
-                   const std::function<void (ProcessorHarness&)>& change)
+MusicRun playMusic (const juce::AudioBuffer<float>& input, int type, float drive,
+                    const std::function<void (ProcessorHarness&, int)>& beforeBlock = {})
 {
     ProcessorHarness harness;
     harness.selectOnlyType (type);
     harness.setParameter ("driveKnob", drive);
-    // No window closes: the offset stays at 0, and the level is what the
-    // fixed terms give.
-    harness.processor().setMakeUpMeasurementWindow (std::numeric_limits<int>::max());
-    harness.prepare (sampleRate, driveJumpBlockSize);
+    harness.prepare (sampleRate, blockSize);
 
-    DriveRun run;
+    MusicRun run;
     run.latency = harness.processor().getLatencySamples();
-    run.input = signals::sine (2, numSamples, 1000.0, sampleRate, 0.5);
-    run.output = harness.run (run.input, driveJumpBlockSize, [&] (int, int start) {
-        if (start == changeAt && change)
-            change (harness);
+    run.output = harness.run (input, blockSize, [&] (int, int start) {
+        if (beforeBlock)
+            beforeBlock (harness, start);
+        if (start > 0)
+            run.makeUpDb.push_back (harness.processor().getMakeUpGainDb());
     });
     return run;
 }
 
-/** The level at a steady drive: what the drive's and the make-up's fixed
-    terms give together. */
-double steadyLevelDb (int type, double sampleRate, float drive)
+/** The largest movement of the make-up within any half second from `fromSecond` on. */
+double largestMoveInHalfASecond (const std::vector<float>& makeUpDb, double fromSecond)
 {
-    const auto length = (int) (0.75 * sampleRate); // the equaliser's first glide takes 0.5 s
-    const auto run = runDrive (type, sampleRate, drive, length, -1, {});
-    return listening::gainDb (run.input, run.output, length / 2, length / 2, run.latency);
+    const auto span = (size_t) (0.5 * sampleRate / blockSize);
+    auto largest = 0.0;
+    for (auto from = (size_t) (fromSecond * sampleRate / blockSize); from + span <= makeUpDb.size(); ++from)
+    {
+        const auto [lowest, highest] = std::minmax_element (makeUpDb.begin() + (long) from, makeUpDb.begin() + (long) (from + span));
+        largest = std::max (largest, (double) (*highest - *lowest));
+    }
+    return largest;
 }
+
+struct MusicCase
+{
+    music::Material material;
+    double peakDb;
+    int type;
+    float drive;
+};
+
+std::string nameOf (const MusicCase& c)
+{
+    return music::nameOf (c.material) + "_peak" + std::to_string ((int) -c.peakDb) + "_Type" + char ('A' + c.type)
+           + "_drive" + std::to_string ((int) std::lround (c.drive * 100));
+}
+
+std::vector<MusicCase> musicCases()
+{
+    std::vector<MusicCase> cases;
+    for (const auto peakDb : { -3.0, -18.0 })
+        for (const auto type : { 0, 1, 7 })
+            for (const auto drive : { 0.75f, 1.5f })
+                cases.push_back ({ music::Material::speech, peakDb, type, drive });
+    for (const auto material : { music::Material::drums, music::Material::bass, music::Material::chord })
+    {
+        cases.push_back ({ material, -3.0, 1, 1.5f });
+        cases.push_back ({ material, -18.0, 7, 0.75f });
+    }
+    return cases;
+}
+
+class MakeUpGainOnMusic : public testing::TestWithParam<MusicCase>
+{
+};
 } // namespace
 
-TEST (MakeUpGainDriveJump, theCompensatedLevelStaysWithinTheSteadyLevelsOfTheDrivesItGlidesThrough)
+TEST_P (MakeUpGainOnMusic, settlesAtItsInputsLevelAndHoldsStill)
 {
-    // The drive and the make-up glide over 0.1 s in opposite directions. The
-    // fixed terms do not compensate every Type exactly at every drive, so the
-    // steady level itself varies with the drive by a few dB; the glide must
-    // add nothing to that (1 dB of slack for the networks' own response to a
-    // moving drive, which the steady levels do not show). The measured offset
-    // is held at 0 here; how it comes down after a drive jump is
-    // MakeUpGainRelease's.
-    constexpr float driveGrid[] = { 0.05f, 0.08f, 0.13f, 0.2f, 0.32f, 0.5f, 0.8f, 1.2f, 1.5f };
-    struct Jump
+    // Material that moves in level: its quiet moments pass a Type almost
+    // linearly while its loud ones are compressed. The make-up follows the
+    // loudness (the energy), not the quietest moments, and once settled it
+    // drifts, never pumps.
+    const auto& c = GetParam();
+    const auto seconds = underSanitizer ? 12.0 : 40.0;
+    const auto input = music::make (c.material, 2, samplesOf (seconds), sampleRate, c.peakDb, 3);
+    const auto run = playMusic (input, c.type, c.drive);
+
+    const auto settledFrom = samplesOf (seconds / 2);
+    EXPECT_NEAR (listening::gainDb (input, run.output, settledFrom, input.getNumSamples() - settledFrom, run.latency), 0.0, 1.5);
+    EXPECT_LE (largestMoveInHalfASecond (run.makeUpDb, seconds / 4), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P (SpeechDrumsBassAndChord, MakeUpGainOnMusic,
+                          testing::ValuesIn (underSanitizer ? std::vector<MusicCase> { musicCases()[10] } : musicCases()),
+                          [] (const auto& testCase) { return nameOf (testCase.param); });
+
+TEST (MakeUpGainOnMusic, aQuietPassageAfterALoudOneNeverComesOutAboveItAndTheLoudOnesKeepTheirLevel)
+{
+    // Drums in sections of 8 s, loud and 20 dB quieter in turn. The quiet
+    // sections come out louder than their own input (the make-up learnt on the
+    // compressed loud ones), but never above the loud section before them.
+    // Every window moves the offset alike, quiet or loud, so the loud
+    // sections come out a little below their input, never far.
+    constexpr double sectionSeconds = 8.0;
+    const auto numSections = underSanitizer ? 3 : 6;
+    const auto section = samplesOf (sectionSeconds);
+
+    for (const auto type : { 1, 7 })
     {
-        float from, to;
-        bool byStateRestore; // otherwise by automation
-    };
-    const Jump jumps[] = { { 0.05f, 1.5f, false }, { 1.5f, 0.05f, false }, { 0.05f, 0.5f, true }, { 0.5f, 0.05f, false } };
+        if (underSanitizer && type != 1)
+            continue;
+
+        auto input = music::make (music::Material::drums, 2, numSections * section, sampleRate, -3.0);
+        for (int index = 1; index < numSections; index += 2)
+            input.applyGain (index * section, section, 0.1f);
+        const auto run = playMusic (input, type, 1.5f);
+
+        const auto window = samplesOf (0.05);
+        const auto loudest = [&] (int start, int end) {
+            auto level = 0.0;
+            for (auto from = start; from + window <= end; from += window / 5)
+                level = std::max (level, listening::meanSquare (run.output, from, window));
+            return level;
+        };
+
+        for (int index = 1; index < numSections; ++index)
+        {
+            // The output's sections come a latency after the input's.
+            const auto start = index * section + run.latency;
+            const auto length = std::min (section, input.getNumSamples() - start);
+            const auto name = std::string ("Type ") + char ('A' + type) + ", section " + std::to_string (index);
+            if (index % 2 == 1)
+                EXPECT_LE (decibels (loudest (start, start + length) / loudest (start - section / 2, start)), 0.0) << name;
+            else
+                EXPECT_NEAR (listening::gainDb (input, run.output, start, length, run.latency), 0.0, 3.0) << name;
+        }
+    }
+}
+
+TEST (MakeUpGainOnMusic, aNewInstanceMakesUpWhatItFirstHearsWithinASecond)
+{
+    // Nothing is learnt before the first notes: the offset is learnt from
+    // them, within a second, and not over minutes.
+    for (const auto& [material, type] : { std::pair { music::Material::drums, 1 }, std::pair { music::Material::chord, 7 } })
+    {
+        const auto input = music::make (material, 2, samplesOf (4.0), sampleRate, -3.0);
+        const auto run = playMusic (input, type, 1.5f);
+        EXPECT_NEAR (listening::gainDb (input, run.output, samplesOf (1.0), samplesOf (3.0), run.latency), 0.0, 1.5)
+            << music::nameOf (material);
+    }
+}
+
+TEST (MakeUpGainAdaptation, takesTheSameTimeAtAnyBlockSizeAndSampleRate)
+{
+    // No Type on: the chain is linear, and what the make-up learns from the
+    // first 2.13 s of signal is all it needs. Then, at the end of the next
+    // 2.13 s window, the mid band is cut by 6 dB: the offset climbs toward
+    // 6 dB more by 5 % of the way at the end of every window and glides there
+    // over the next, passing half of it 14.53 windows (31.0 s) after the cut
+    // (a little later where the learning ended after the cut's block), whatever
+    // the host's block size or sample rate.
+    constexpr double cutDb = -6.0;
+    constexpr double windowSeconds = 200 * 512 / 48000.0;
+    constexpr double expectedSeconds = 14.53 * windowSeconds;
+    constexpr double cutAtSeconds = 2 * windowSeconds;
 
     struct Setting
     {
-        int type;
-        double sampleRate;
+        double rate;
+        int blockSize;
     };
     std::vector<Setting> settings;
-    for (int type = 0; type < ParameterIDs::numTypes; type += underSanitizer ? 7 : 1)
-        settings.push_back ({ type, 48000.0 });
-    if (! underSanitizer)
-        for (const auto sampleRate : { 44100.0, 96000.0 })
-            for (const auto type : { 1, 7 })
-                settings.push_back ({ type, sampleRate });
+    for (const auto rate : { 16000.0, 44100.0, 48000.0, 96000.0 })
+        for (const auto size : { 32, 441, 512, 4096 })
+            if (! underSanitizer || (rate == 48000.0 && size == 512))
+                settings.push_back ({ rate, size });
 
+    std::vector<double> halfWaySeconds;
     for (const auto& setting : settings)
     {
-        std::vector<double> steady;
-        for (const auto drive : driveGrid)
-            steady.push_back (steadyLevelDb (setting.type, setting.sampleRate, drive));
+        const auto rate = setting.rate;
+        const auto input = signals::sine (2, samplesOf (cutAtSeconds + 1.2 * expectedSeconds, rate), 1000.0, rate, 0.18);
+        const auto cutAt = (int) std::lround (cutAtSeconds * rate / setting.blockSize) * setting.blockSize;
 
-        for (const auto& jump : jumps)
+        ProcessorHarness harness;
+        harness.selectOnlyType (-1);
+        harness.setParameter ("driveKnob", 1.0f);
+        harness.prepare (rate, setting.blockSize);
+        const auto output = harness.run (input, setting.blockSize, [&] (int, int start) {
+            if (start == cutAt)
+                harness.setParameter ("MFKnob", (float) cutDb);
+        });
+
+        const auto window = samplesOf (0.05, rate);
+        auto halfWay = -1.0;
+        for (auto start = cutAt + samplesOf (1.0, rate); start + window <= input.getNumSamples() && halfWay < 0.0; start += window)
+            if (listening::gainDb (input, output, start, window) > cutDb / 2.0)
+                halfWay = (start + window - cutAt) / rate;
+
+        const auto name = "blocks of " + std::to_string (setting.blockSize) + " at " + std::to_string ((int) rate) + " Hz";
+        EXPECT_NEAR (halfWay, expectedSeconds + 0.3, 0.6) << name;
+        halfWaySeconds.push_back (halfWay);
+    }
+
+    // Every host hears the same track, but for where in a window the block
+    // that carries the cut falls (a quarter of a second at most here).
+    const auto [earliest, latest] = std::minmax_element (halfWaySeconds.begin(), halfWaySeconds.end());
+    EXPECT_LE (*latest - *earliest, 0.3);
+}
+
+//==============================================================================
+// Changes of the settings the static make-up depends on
+
+namespace
+{
+/** How far the 50 ms windows of `output` from `start` to `end` stand, at
+    most, above the louder of two twins' outputs in the same windows. */
+double highestAboveTwinsDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& firstTwin,
+                            const juce::AudioBuffer<float>& secondTwin, int start, int end)
+{
+    const auto window = samplesOf (0.05);
+    auto highest = -1000.0;
+    for (auto from = start; from + window <= end; from += window / 5)
+    {
+        const auto twinLevel = std::max (listening::meanSquare (firstTwin, from, window), listening::meanSquare (secondTwin, from, window));
+        if (twinLevel > 1.0e-8)
+            highest = std::max (highest, decibels (listening::meanSquare (output, from, window) / twinLevel));
+    }
+    return highest;
+}
+
+struct SettingsChange
+{
+    const char* name;
+    int typeBefore;
+    float driveBefore;
+    int typeAfter;
+    float driveAfter;
+};
+} // namespace
+
+TEST (MakeUpGainChanges, afterTheDriveOrTheTypeChangesTheLevelComesToWhereItSettlesWithoutSurging)
+{
+    // Types B and H at full drive learn a large offset (+16 dB for B on a
+    // loud chord). What it was learnt with no longer holds after a change: it
+    // is learnt again from what follows (2.13 s of it), starting from a part
+    // of it that shrinks with the drive. Compared with twins that keep the old
+    // settings and that had the new ones all along, each long settled: the
+    // change never stands more than 1 dB above the louder of the two on a
+    // held chord, and comes to the new one's level. On drums the first half
+    // second after a change (hi-hats and a snare's tail, which Type B at low
+    // drive darkens) can stand for the loop poorly, and the first kick may
+    // come out up to 3 dB above.
+    const SettingsChange changes[] = {
+        { "Type B, drive 1.5 to 0.05", 1, 1.5f, 1, 0.05f },
+        { "Type B, drive 1.5 to 0.5", 1, 1.5f, 1, 0.5f },
+        { "Type B, drive 0.5 to 1.5", 1, 0.5f, 1, 1.5f },
+        { "Type H, drive 1.5 to 0.2", 7, 1.5f, 7, 0.2f },
+        { "Type B to Type A at drive 1.5", 1, 1.5f, 0, 1.5f },
+        { "Type A to Type B at drive 1.5", 0, 1.5f, 1, 1.5f },
+    };
+    const auto changeAt = samplesOf (6.5) / blockSize * blockSize; // mid-chord
+    const auto end = changeAt + samplesOf (3.5);
+
+    for (const auto material : { music::Material::chord, music::Material::drums })
+    {
+        if (underSanitizer && material == music::Material::drums)
+            continue;
+
+        const auto input = music::make (material, 2, end, sampleRate, -3.0);
+        for (const auto& change : changes)
         {
-            const auto sampleRate = setting.sampleRate;
-            const auto second = (int) sampleRate;
-            const auto jumpAt = second / driveJumpBlockSize * driveJumpBlockSize;
-            const auto run = runDrive (setting.type, sampleRate, jump.from, jumpAt + second / 2, jumpAt, [&] (auto& harness) {
-                if (! jump.byStateRestore)
-                {
-                    harness.setParameter ("driveKnob", jump.to);
+            const auto subject = playMusic (input, change.typeBefore, change.driveBefore, [&] (auto& harness, int start) {
+                if (start != changeAt)
                     return;
-                }
-                ProcessorHarness other;
-                other.selectOnlyType (setting.type);
-                other.setParameter ("driveKnob", jump.to);
-                juce::MemoryBlock state;
-                other.processor().getStateInformation (state);
-                harness.processor().setStateInformation (state.getData(), (int) state.getSize());
+                harness.selectOnlyType (change.typeAfter);
+                harness.setParameter ("driveKnob", change.driveAfter);
             });
+            const auto before = playMusic (input, change.typeBefore, change.driveBefore);
+            const auto after = playMusic (input, change.typeAfter, change.driveAfter);
 
-            auto lowestSteady = 1000.0, highestSteady = -1000.0;
-            for (size_t index = 0; index < std::size (driveGrid); ++index)
-            {
-                if (driveGrid[index] < std::min (jump.from, jump.to) || driveGrid[index] > std::max (jump.from, jump.to))
-                    continue;
-                lowestSteady = std::min (lowestSteady, steady[index]);
-                highestSteady = std::max (highestSteady, steady[index]);
-            }
-            const auto [lowest, highest] = windowRangeDb (run.input, run.output, jumpAt, jumpAt + second / 2,
-                                                          sampleRate, run.latency);
-
-            const auto name = std::string ("Type ") + char ('A' + setting.type) + " at " + std::to_string ((int) sampleRate)
-                              + " Hz, drive " + std::to_string (jump.from) + " to " + std::to_string (jump.to)
-                              + (jump.byStateRestore ? " by a state restore" : " by automation");
-            EXPECT_LE (highest, highestSteady + 1.0) << name;
-            EXPECT_GE (lowest, lowestSteady - 1.0) << name;
+            const auto name = music::nameOf (material) + ", " + change.name;
+            const auto from = changeAt + subject.latency;
+            const auto allowedDb = material == music::Material::drums ? 3.0 : 1.0;
+            EXPECT_LE (highestAboveTwinsDb (subject.output, before.output, after.output, from, end), allowedDb) << name;
+            const auto learntFrom = from + samplesOf (2.5);
+            EXPECT_NEAR (listening::gainDb (after.output, subject.output, learntFrom, end - learntFrom), 0.0, 1.0) << name;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ States typesOn (std::initializer_list<int> types)
 /** One network per Type and channel, as the banks' Type slots, and a cycle over them. */
 struct TypeSlots
 {
+    explicit TypeSlots (double sampleRate = 48000.0) { cycle.prepare (sampleRate); }
+
     std::unique_ptr<RT_LSTM[]> left { new RT_LSTM[ModelChangeCycle::numTypes] };
     std::unique_ptr<RT_LSTM[]> right { new RT_LSTM[ModelChangeCycle::numTypes] };
     ModelChangeCycle cycle { left.get(), right.get() };
@@ -34,145 +37,249 @@ struct TypeSlots
     }
 };
 
-/** The gain a block applies: a ramp from `from` to `to` (reached by the next
-    block), or silence. */
-struct FadeStep
+/** The gains a run of blocks applied, sample by sample, and where swaps fell. */
+struct GainTrace
 {
-    float from, to;
-    bool silent;
+    std::vector<float> gains;
+    std::vector<size_t> swapsAt; // index of the first sample after each swap
 };
 
-constexpr FadeStep ramp (float from, float to) { return { from, to, false }; }
-constexpr FadeStep silence { 0.0f, 0.0f, true };
-constexpr FadeStep unity = ramp (1.0f, 1.0f);
-
-// Cycle blocks 1 to 12 (counter 12 down to 1).
-const std::vector<FadeStep> fullCycle { ramp (1.0f, 0.75f), ramp (0.75f, 0.5f), ramp (0.5f, 0.25f), ramp (0.25f, 0.0f),
-                                        silence,            silence,            silence,            silence,
-                                        ramp (0.0f, 0.25f), ramp (0.25f, 0.5f), ramp (0.5f, 0.75f), ramp (0.75f, 1.0f) };
-
-constexpr int blockSize = 8; // ramp steps of 1/32: every gain is exact
-
-/** Runs fade steps on blocks whose content does not matter. */
-void runBlocks (ModelChangeCycle& cycle, int count)
+/** Runs one fade step on a block of ones and appends the gains it applied,
+    checking that both channels got the same. */
+void traceBlock (ModelChangeCycle& cycle, int numSamples, GainTrace& trace)
 {
-    juce::AudioBuffer<float> block (2, blockSize);
-    block.clear();
-    for (int i = 0; i < count; ++i)
-        cycle.applyFadeStep (block);
+    juce::AudioBuffer<float> ones (2, numSamples);
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::fill (ones.getWritePointer (channel), 1.0f, numSamples);
+
+    if (cycle.applyFadeStep (ones))
+        trace.swapsAt.push_back (trace.gains.size() + (size_t) numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        ASSERT_EQ (ones.getSample (0, i), ones.getSample (1, i)) << "sample " << i;
+        trace.gains.push_back (ones.getSample (0, i));
+    }
 }
 
-/** Runs one fade step on a block of ones and checks every sample of both
-    channels; returns whether the step swapped the pair in. */
-bool expectFadeStep (ModelChangeCycle& cycle, FadeStep expected, const std::string& label)
+GainTrace traceBlocks (ModelChangeCycle& cycle, int blockSize, int numSamples)
 {
-    juce::AudioBuffer<float> ones (2, blockSize);
-    for (int channel = 0; channel < 2; ++channel)
-        juce::FloatVectorOperations::fill (ones.getWritePointer (channel), 1.0f, blockSize);
+    GainTrace trace;
+    for (int done = 0; done < numSamples; done += blockSize)
+        traceBlock (cycle, blockSize, trace);
+    return trace;
+}
 
-    const auto swapped = cycle.applyFadeStep (ones);
-
-    for (int channel = 0; channel < 2; ++channel)
+/** Largest change of the gain from one sample to the next. */
+float largestGainStep (const std::vector<float>& gains, float previous = 1.0f)
+{
+    auto largest = 0.0f;
+    for (auto gain : gains)
     {
-        for (int k = 0; k < blockSize; ++k)
-        {
-            const auto gain = expected.silent ? 0.0 : expected.from + (double) k * (expected.to - expected.from) / blockSize;
-            EXPECT_EQ (ones.getSample (channel, k), (float) gain) << label << ", channel " << channel << ", sample " << k;
-        }
+        largest = std::max (largest, std::abs (gain - previous));
+        previous = gain;
     }
-    return swapped;
+    return largest;
+}
+
+size_t firstIndexOf (const std::vector<float>& gains, float value, size_t from = 0)
+{
+    for (auto i = from; i < gains.size(); ++i)
+        if (gains[i] == value)
+            return i;
+    return gains.size();
 }
 } // namespace
 
-TEST (ModelChangeCycle, aCycleFadesOutInQuarterStepsSwapsAtItsFifthBlockStaysSilentAndFadesBackIn)
+TEST (ModelChangeCycle, eachStageLastsTheSameTimeAtEveryRate)
 {
-    TypeSlots slots;
-    slots.cycle.detect (typesOn ({ typeB }));
-    ASSERT_EQ (slots.cycle.getRemainingBlocks(), 12);
+    const std::pair<double, int> cases[] = { { 44100.0, 1882 }, { 48000.0, 2048 }, { 96000.0, 4096 }, { 192000.0, 8192 } };
+    for (auto [sampleRate, samples] : cases)
+        EXPECT_EQ (TypeSlots (sampleRate).cycle.getStageSamples(), samples) << sampleRate << " Hz";
+}
 
-    for (int block = 0; block < 12; ++block)
+TEST (ModelChangeCycle, aChangeFadesOutSwapsAtTheSilenceStaysSilentAndFadesInOneStageEachAtAnyBlockSize)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0 })
     {
-        const auto label = "cycle block " + std::to_string (block + 1);
-        const auto swapped = expectFadeStep (slots.cycle, fullCycle[(size_t) block], label);
+        for (const auto blockSize : { 1, 7, 16, 512, 1000, 2048, 3000, 8192 })
+        {
+            const auto label = std::to_string (blockSize) + "-sample blocks at " + std::to_string ((int) sampleRate) + " Hz";
+            TypeSlots slots (sampleRate);
+            const auto stage = slots.cycle.getStageSamples();
+            slots.cycle.selectDirectly (typesOn ({ typeA }));
+            slots.cycle.detect (typesOn ({ typeA }));
+            slots.cycle.detect (typesOn ({ typeB }));
+            EXPECT_TRUE (slots.cycle.isChanging()) << label;
 
-        EXPECT_EQ (swapped, block == 4) << label;
-        EXPECT_EQ (slots.cycle.shouldRunNetworks(), block >= 4) << label; // nothing installed before the swap
-        EXPECT_EQ (slots.cycle.getRemainingBlocks(), 11 - block) << label;
+            const auto trace = traceBlocks (slots.cycle, blockSize, 4 * stage + 2 * blockSize);
+            const auto& gains = trace.gains;
+
+            // Fade-out: one step of 1/stage per sample from 1 to 0, or held for
+            // less than a block so that it ends with a block.
+            const auto silenceStart = firstIndexOf (gains, 0.0f);
+            ASSERT_EQ (trace.swapsAt, std::vector<size_t> { silenceStart }) << label;
+            EXPECT_EQ (silenceStart % (size_t) blockSize, 0u) << label;
+            const auto fading = silenceStart - firstIndexOf (gains, (float) (stage - 1) / (float) stage);
+            EXPECT_GE (fading, (size_t) stage - 1) << label << ": the fade-out's length";
+            EXPECT_LT (fading, (size_t) (stage - 1 + blockSize)) << label << ": the fade-out's length";
+            EXPECT_LT (silenceStart, (size_t) (stage + blockSize)) << label;
+
+            // Silence for one stage (and the fade-in's first gain of 0), then
+            // the fade-in, again in steps of 1/stage.
+            for (int k = 0; k <= stage; ++k)
+                ASSERT_EQ (gains[silenceStart + (size_t) k], 0.0f) << label << ", silent sample " << k;
+            for (int k = 1; k <= stage; ++k)
+                ASSERT_EQ (gains[silenceStart + (size_t) (stage + k)], (float) k / (float) stage) << label << ", fade-in sample " << k;
+            EXPECT_EQ (gains.back(), 1.0f) << label;
+            EXPECT_LE (largestGainStep (gains), 1.0f / (float) stage * 1.0001f) << label;
+
+            EXPECT_TRUE (slots.activeIs (typeB)) << label;
+            EXPECT_FALSE (slots.cycle.isChanging()) << label;
+        }
     }
-
-    EXPECT_TRUE (slots.activeIs (typeB));
-    EXPECT_FALSE (expectFadeStep (slots.cycle, unity, "after the cycle"));
 }
 
-TEST (ModelChangeCycle, theFirstDetectionStartsACycleEvenWhenPreparationAlreadyInstalledThePair)
+TEST (ModelChangeCycle, changesInQuickSuccessionNeverJumpTheGainAndEveryNewPairComesInSilent)
+{
+    // Random block sizes and Type changes (all off now and then) landing in
+    // every stage of the change before them.
+    std::mt19937 random (7);
+    TypeSlots slots;
+    const auto stage = slots.cycle.getStageSamples();
+    slots.cycle.selectDirectly (typesOn ({ typeA }));
+
+    GainTrace trace;
+    auto selected = typeA;
+    for (int block = 0; block < 3000; ++block)
+    {
+        if (random() % 6 == 0)
+        {
+            const auto type = (int) (random() % 9) - 1;
+            slots.cycle.detect (type < 0 ? typesOn ({}) : typesOn ({ type }));
+            selected = type < 0 ? selected : type;
+        }
+        traceBlock (slots.cycle, (int) (random() % 700), trace);
+    }
+    for (int block = 0; block < 4 * stage / 256; ++block) // and no change for a while
+        traceBlock (slots.cycle, 256, trace);
+
+    ASSERT_GT (trace.swapsAt.size(), 50u);
+    EXPECT_LE (largestGainStep (trace.gains), 1.0f / (float) stage * 1.0001f);
+    for (auto swap : trace.swapsAt)
+    {
+        ASSERT_GT (swap, 0u);
+        EXPECT_LE (trace.gains[swap - 1], 1.0f / (float) stage) << "the sample before the swap at " << swap;
+        for (auto i = swap; i < std::min (trace.gains.size(), swap + (size_t) stage); ++i)
+            ASSERT_EQ (trace.gains[i], 0.0f) << "sample " << i - swap << " after the swap at " << swap;
+    }
+    EXPECT_TRUE (slots.activeIs (selected));
+    EXPECT_EQ (trace.gains.back(), 1.0f);
+}
+
+TEST (ModelChangeCycle, choosingThePlayingTypeAgainBeforeItHasFadedOutFadesItBackIn)
 {
     TypeSlots slots;
-    slots.cycle.selectDirectly (typesOn ({ typeC }));
-    EXPECT_TRUE (slots.activeIs (typeC));
-    EXPECT_TRUE (slots.cycle.shouldRunNetworks());
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 0);
+    const auto stage = slots.cycle.getStageSamples();
+    slots.cycle.selectDirectly (typesOn ({ typeA }));
+    slots.cycle.detect (typesOn ({ typeB }));
+
+    auto trace = traceBlocks (slots.cycle, 64, stage / 2);
+    slots.cycle.detect (typesOn ({ typeA }));
+    const auto back = traceBlocks (slots.cycle, 64, stage);
+
+    EXPECT_EQ (trace.gains.back(), (float) (stage / 2 + 1) / (float) stage);
+    EXPECT_EQ (back.gains.front(), (float) (stage / 2) / (float) stage);
+    EXPECT_EQ (back.gains.back(), 1.0f);
+    EXPECT_LE (largestGainStep (back.gains, trace.gains.back()), 1.0f / (float) stage);
+    EXPECT_TRUE (back.swapsAt.empty());
+    EXPECT_TRUE (slots.activeIs (typeA));
+    EXPECT_FALSE (slots.cycle.isChanging());
+}
+
+TEST (ModelChangeCycle, aChangeDuringTheSilenceSwapsAgainAtTheBlocksEndAndTheSilenceStartsAfresh)
+{
+    TypeSlots slots;
+    const auto stage = slots.cycle.getStageSamples();
+    slots.cycle.selectDirectly (typesOn ({ typeA }));
+    slots.cycle.detect (typesOn ({ typeB }));
+    traceBlocks (slots.cycle, 256, stage + 512); // B swapped in, silent for 512 samples
+    ASSERT_TRUE (slots.activeIs (typeB));
 
     slots.cycle.detect (typesOn ({ typeC }));
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 12);
+    const auto trace = traceBlocks (slots.cycle, 256, 2 * stage);
 
-    // Unchanged states in the next blocks leave the cycle running.
-    expectFadeStep (slots.cycle, fullCycle[0], "block 1");
-    slots.cycle.detect (typesOn ({ typeC }));
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 11);
+    EXPECT_EQ (trace.swapsAt, std::vector<size_t> { 256 });
+    EXPECT_EQ (firstIndexOf (trace.gains, 1.0f / (float) stage), (size_t) (256 + stage + 1));
     EXPECT_TRUE (slots.activeIs (typeC));
 }
 
-TEST (ModelChangeCycle, preparationsFadeInRunsTheLastThreeBlocksOfACycle)
+TEST (ModelChangeCycle, preparationsPairIsFoundInstalledByTheFirstDetectionWhichStartsNoChange)
 {
-    TypeSlots slots;
+    for (const auto& states : { typesOn ({ typeC }), typesOn ({ typeC, typeE }) })
+    {
+        TypeSlots slots;
+        slots.cycle.selectDirectly (typesOn ({ typeC }));
+        EXPECT_TRUE (slots.activeIs (typeC));
+        EXPECT_TRUE (slots.cycle.shouldRunNetworks());
+
+        slots.cycle.detect (states);
+        EXPECT_FALSE (slots.cycle.isChanging());
+        EXPECT_EQ (traceBlocks (slots.cycle, 512, 4096).gains, std::vector<float> (4096, 1.0f));
+
+        // A further Type on that is not the first changes nothing either.
+        slots.cycle.detect (typesOn ({ typeC, typeH }));
+        EXPECT_FALSE (slots.cycle.isChanging());
+    }
+}
+
+TEST (ModelChangeCycle, preparationsFadeInRisesFromAQuarterAtThePaceOfAChangesFadeIn)
+{
+    TypeSlots slots (96000.0);
+    const auto stage = slots.cycle.getStageSamples();
     slots.cycle.selectDirectly (typesOn ({ typeA }));
     slots.cycle.startFadeIn();
 
-    expectFadeStep (slots.cycle, ramp (0.25f, 0.5f), "block 1");
-    expectFadeStep (slots.cycle, ramp (0.5f, 0.75f), "block 2");
-    expectFadeStep (slots.cycle, ramp (0.75f, 1.0f), "block 3");
-    expectFadeStep (slots.cycle, unity, "block 4");
+    const auto trace = traceBlocks (slots.cycle, 1000, stage);
+    for (int k = 0; k < 3 * stage / 4; ++k)
+        ASSERT_EQ (trace.gains[(size_t) k], (float) (stage / 4 + k) / (float) stage) << "sample " << k;
+    EXPECT_EQ (trace.gains[(size_t) (3 * stage / 4)], 1.0f);
+    EXPECT_TRUE (trace.swapsAt.empty());
     EXPECT_TRUE (slots.activeIs (typeA));
 }
 
-TEST (ModelChangeCycle, aChangeDuringACycleRestartsItFromFullGainAndSwapsToTheNewestType)
-{
-    TypeSlots slots;
-    slots.cycle.selectDirectly (typesOn ({ typeA }));
-    slots.cycle.detect (typesOn ({ typeA }));
-    runBlocks (slots.cycle, 12);
-
-    slots.cycle.detect (typesOn ({ typeB }));
-    for (int block = 0; block < 6; ++block) // into the silent part, past B's swap
-        expectFadeStep (slots.cycle, fullCycle[(size_t) block], "towards B, block " + std::to_string (block + 1));
-    EXPECT_TRUE (slots.activeIs (typeB));
-
-    slots.cycle.detect (typesOn ({ typeD }));
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 12);
-    for (int block = 0; block < 12; ++block)
-    {
-        const auto label = "towards D, block " + std::to_string (block + 1);
-        expectFadeStep (slots.cycle, fullCycle[(size_t) block], label);
-        EXPECT_TRUE (slots.activeIs (block < 4 ? typeB : typeD)) << label;
-    }
-}
-
-TEST (ModelChangeCycle, everyTypeOffStartsNoCycleKeepsTheRunningPairAndTurningOneOnAgainStartsOne)
+TEST (ModelChangeCycle, everyTypeOffKeepsThePlayingPairAndItsCompensation)
 {
     TypeSlots slots;
     slots.cycle.selectDirectly (typesOn ({ typeE }));
-    slots.cycle.detect (typesOn ({ typeE }));
-    for (int block = 0; block < 12; ++block)
-        expectFadeStep (slots.cycle, fullCycle[(size_t) block], "first cycle");
+    const auto compensation = slots.cycle.getCompensationDb();
 
     slots.cycle.detect (typesOn ({}));
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 0);
-    expectFadeStep (slots.cycle, unity, "every Type off");
+    EXPECT_FALSE (slots.cycle.isChanging());
     EXPECT_TRUE (slots.activeIs (typeE));
-    EXPECT_TRUE (slots.cycle.shouldRunNetworks());
+    EXPECT_EQ (slots.cycle.getCompensationDb(), compensation);
 
+    // The same Type on again: nothing to change. Another: a change.
+    slots.cycle.detect (typesOn ({ typeE }));
+    EXPECT_FALSE (slots.cycle.isChanging());
+    slots.cycle.detect (typesOn ({}));
     slots.cycle.detect (typesOn ({ typeF }));
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 12);
+    EXPECT_TRUE (slots.cycle.isChanging());
+}
+
+TEST (ModelChangeCycle, theNewTypesCompensationAppliesFromTheSwapOn)
+{
+    TypeSlots slots;
+    slots.cycle.selectDirectly (typesOn ({ typeB }));
+    slots.cycle.detect (typesOn ({ typeA }));
+
+    GainTrace trace;
+    while (trace.swapsAt.empty())
+    {
+        EXPECT_EQ (slots.cycle.getCompensationDb(), -9.06994f) << "Type B fading out";
+        traceBlock (slots.cycle, 100, trace);
+    }
+    EXPECT_EQ (slots.cycle.getCompensationDb(), 0.972616f);
 }
 
 TEST (ModelChangeCycle, withNoTypeEverOnNoNetworkRunsUntilTheFirstTypesSwap)
@@ -180,17 +287,20 @@ TEST (ModelChangeCycle, withNoTypeEverOnNoNetworkRunsUntilTheFirstTypesSwap)
     TypeSlots slots;
     slots.cycle.selectDirectly (typesOn ({}));
     slots.cycle.detect (typesOn ({}));
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 0);
+    EXPECT_FALSE (slots.cycle.isChanging());
     EXPECT_FALSE (slots.cycle.shouldRunNetworks());
+    EXPECT_EQ (slots.cycle.getCompensationDb(), -9.83131f);
 
     slots.cycle.detect (typesOn ({ typeG }));
-    for (int block = 0; block < 5; ++block)
+    GainTrace trace;
+    while (trace.swapsAt.empty())
     {
-        EXPECT_FALSE (slots.cycle.shouldRunNetworks()) << "block " << block + 1;
-        runBlocks (slots.cycle, 1);
+        EXPECT_FALSE (slots.cycle.shouldRunNetworks());
+        traceBlock (slots.cycle, 512, trace);
     }
     EXPECT_TRUE (slots.cycle.shouldRunNetworks());
     EXPECT_TRUE (slots.activeIs (typeG));
+    EXPECT_EQ (slots.cycle.getCompensationDb(), -0.787531f);
 }
 
 TEST (ModelChangeCycle, severalTypesOnSelectTheFirstInTheOrderAToH)
@@ -212,14 +322,16 @@ TEST (ModelChangeCycle, severalTypesOnSelectTheFirstInTheOrderAToH)
     {
         TypeSlots slots;
         slots.cycle.detect (c.states);
-        runBlocks (slots.cycle, 5);
+        traceBlocks (slots.cycle, 512, 2048);
         EXPECT_TRUE (slots.activeIs (c.selected)) << "Type " << char ('A' + c.selected);
-
-        EXPECT_EQ (ModelChangeCycle::compensationDbFor (c.states), ModelChangeCycle::compensationDbFor (typesOn ({ c.selected })));
 
         TypeSlots prepared;
         prepared.cycle.selectDirectly (c.states);
         EXPECT_TRUE (prepared.activeIs (c.selected)) << "Type " << char ('A' + c.selected);
+
+        TypeSlots alone;
+        alone.cycle.selectDirectly (typesOn ({ c.selected }));
+        EXPECT_EQ (prepared.cycle.getCompensationDb(), alone.cycle.getCompensationDb());
     }
 }
 
@@ -227,22 +339,29 @@ TEST (ModelChangeCycle, eachTypeHasItsOwnMakeUpCompensation)
 {
     const float expected[] = { 0.972616f, -9.06994f, -5.01564f, -5.54972f, -3.60681f, -0.87384f, -0.787531f, -5.5622f };
     for (int type = 0; type < ModelChangeCycle::numTypes; ++type)
-        EXPECT_EQ (ModelChangeCycle::compensationDbFor (typesOn ({ type })), expected[type]) << "Type " << char ('A' + type);
-
-    EXPECT_EQ (ModelChangeCycle::compensationDbFor (typesOn ({})), -9.83131f);
+    {
+        TypeSlots slots;
+        slots.cycle.selectDirectly (typesOn ({ type }));
+        EXPECT_EQ (slots.cycle.getCompensationDb(), expected[type]) << "Type " << char ('A' + type);
+    }
 }
 
-TEST (ModelChangeCycle, blocksWithoutSamplesOrChannelsStillCountAndStillSwap)
+TEST (ModelChangeCycle, blocksWithoutSamplesTakeNoTimeAndBlocksWithoutChannelsTakeTheirs)
 {
     TypeSlots slots;
+    const auto stage = slots.cycle.getStageSamples();
+    slots.cycle.selectDirectly (typesOn ({ typeA }));
     slots.cycle.detect (typesOn ({ typeH }));
 
-    for (int block = 0; block < 12; ++block)
+    for (int block = 0; block < 100; ++block)
     {
-        juce::AudioBuffer<float> empty (block % 2 == 0 ? 2 : 0, 0);
-        EXPECT_EQ (slots.cycle.applyFadeStep (empty), block == 4) << "block " << block + 1;
+        juce::AudioBuffer<float> empty (2, 0);
+        EXPECT_FALSE (slots.cycle.applyFadeStep (empty));
     }
-    EXPECT_EQ (slots.cycle.getRemainingBlocks(), 0);
+    EXPECT_TRUE (slots.activeIs (typeA));
+
+    juce::AudioBuffer<float> noChannels (0, stage);
+    EXPECT_TRUE (slots.cycle.applyFadeStep (noChannels));
     EXPECT_TRUE (slots.activeIs (typeH));
 }
 
@@ -257,12 +376,12 @@ TEST (ModelChangeCycle, aPairOfTwoInputNetworksRunsConditionedFromItsSwapOn)
     EXPECT_FALSE (slots.cycle.isConditioned());
 
     slots.cycle.detect (typesOn ({ typeB }));
-    for (int block = 0; block < 4; ++block)
+    GainTrace trace;
+    while (trace.swapsAt.empty())
     {
-        runBlocks (slots.cycle, 1);
-        EXPECT_FALSE (slots.cycle.isConditioned()) << "block " << block + 1;
+        EXPECT_FALSE (slots.cycle.isConditioned());
+        traceBlock (slots.cycle, 512, trace);
     }
-    runBlocks (slots.cycle, 1);
     EXPECT_TRUE (slots.cycle.isConditioned());
 
     TypeSlots prepared;

@@ -118,7 +118,7 @@ public:
     {
         for (int type = 0; type < ParameterIDs::numTypes; ++type)
             harness.loadNetwork (type, type % 2 == 0 ? "lstm_1in_model.json" : "lstm_2in_model.json");
-        harness.processor().setMakeUpMeasurementWindow (4096);
+        harness.processor().setMakeUpMeasurementWindow (0.1);
         harness.prepare (c.sampleRate, c.preparedBlockSize);
     }
 

@@ -3,6 +3,7 @@
 // processor that differs only in the thing under test.
 
 #include "processor/PluginProcessor.h"
+#include "tests/processor/ListeningMeasures.h"
 #include "tests/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -154,8 +155,9 @@ namespace
 {
 struct WarmUpCase
 {
+    double sampleRate;
     int maximumBlockSize;
-    int expectedBlocks; // ceil (5000 / B), none below 1
+    int expectedBlocks; // ceil (5000 / B), or of a Type change's stage where that is longer; none below 1
 };
 
 class SignalChainWarmUp : public testing::TestWithParam<WarmUpCase>
@@ -163,28 +165,31 @@ class SignalChainWarmUp : public testing::TestWithParam<WarmUpCase>
 };
 } // namespace
 
-TEST_P (SignalChainWarmUp, runsEnoughSilentBlocksToCoverFiveThousandSamples)
+TEST_P (SignalChainWarmUp, runsEnoughSilentBlocksToCoverFiveThousandSamplesAndPreparationsFadeIn)
 {
     auto counting = std::make_unique<CallCountingProcessor>();
     auto* processor = counting.get();
     ProcessorHarness harness (Layout::stereo, std::move (counting));
 
-    harness.prepare (48000.0, GetParam().maximumBlockSize);
+    harness.prepare (GetParam().sampleRate, GetParam().maximumBlockSize);
     EXPECT_EQ (processor->calls, GetParam().expectedBlocks);
 }
 
 INSTANTIATE_TEST_SUITE_P (MaximumBlockSizes,
                           SignalChainWarmUp,
-                          testing::Values (WarmUpCase { 512, 10 },
-                                           WarmUpCase { 5000, 1 },
-                                           WarmUpCase { 4999, 2 },
-                                           WarmUpCase { 8192, 1 },
-                                           WarmUpCase { 1, 5000 },
-                                           WarmUpCase { 0, 0 },
-                                           WarmUpCase { -1, 0 }),
+                          testing::Values (WarmUpCase { 48000.0, 512, 10 },
+                                           WarmUpCase { 48000.0, 5000, 1 },
+                                           WarmUpCase { 48000.0, 4999, 2 },
+                                           WarmUpCase { 48000.0, 8192, 1 },
+                                           WarmUpCase { 48000.0, 1, 5000 },
+                                           WarmUpCase { 48000.0, 0, 0 },
+                                           WarmUpCase { 48000.0, -1, 0 },
+                                           WarmUpCase { 192000.0, 512, 16 }, // a stage of 8192 samples
+                                           WarmUpCase { 192000.0, 5000, 2 }),
                           [] (const auto& testCase) {
                               const auto size = testCase.param.maximumBlockSize;
-                              return size < 0 ? std::string ("Negative") : "B" + std::to_string (size);
+                              return (size < 0 ? std::string ("Negative") : "B" + std::to_string (size)) + "At"
+                                     + std::to_string ((int) testCase.param.sampleRate);
                           });
 
 TEST (SignalChainPreparation, aMaximumBlockSizeBelowOneStillProcessesHostBlocks)
@@ -196,8 +201,7 @@ TEST (SignalChainPreparation, aMaximumBlockSizeBelowOneStillProcessesHostBlocks)
     const auto output = harness.run (signals::sine (2, 8000, 1000.0, 48000.0, 0.5), { 64, 1, 0, 300 });
 
     EXPECT_EQ (firstNonNormalSample (output), "");
-    // Without a warm-up, every glide (the equaliser's over 0.5 s, the output
-    // and wet levels' over 0.3 and 0.1 s) starts from 0 here.
+    // Without a warm-up, preparation's fade-in falls in the host's first blocks.
     EXPECT_GT (rms (output, 0, 6000, 2000), 1.0e-3);
 }
 
@@ -326,7 +330,8 @@ TEST (SignalChainPassThrough, aTypeChangedWhilePoweredOffStartsItsCycleInTheFirs
 
     const auto output = harness.run (signals::sine (2, 12 * blockSize, frequency, 48000.0, 0.5), blockSize);
 
-    // Powered blocks 5 to 8 of the cycle are exactly silent, 4 and 9 are not.
+    // At 48 kHz each stage of the change is four blocks of 512: powered
+    // blocks 5 to 8 are exactly silent, 4 and 9 are not.
     for (int block = 0; block < 12; ++block)
     {
         const auto level = rms (output, 0, block * blockSize, blockSize);
@@ -342,7 +347,9 @@ TEST (SignalChainPassThrough, aTypeChangedWhilePoweredOffStartsItsCycleInTheFirs
 
 TEST (SignalChainTypeChange, fadesOutStaysSilentForFourBlocksAndFadesBackInAgainstATwinThatKeepsItsType)
 {
-    constexpr int blockSize = 512; // ramp steps of 2^-11: every ramp gain is exact
+    // At 48 kHz each stage of the change is four blocks of 512, with gain
+    // steps of 2^-11: every fade gain is exact.
+    constexpr int blockSize = 512;
     constexpr double sampleRate = 48000.0;
     constexpr int changeBlock = 60;
 
@@ -391,7 +398,7 @@ TEST (SignalChainTypeChange, fadesOutStaysSilentForFourBlocksAndFadesBackInAgain
     // Blocks 9 to 12 fade back in, and after them the level is the twin's. The
     // swap restarts the 10 Hz high-pass from rest: its start-up transient
     // (a fraction of 10 Hz / 937.5 Hz of the level, decaying with a 22 ms
-    // time constant from block 8 on) and its own rounding (a pole pair within
+    // time constant from the swap at the end of block 4 on) and its own rounding (a pole pair within
     // 0.0013 of 1, in single precision) are all that differ; 0.15 % at most.
     const auto peak = kept.getMagnitude (0, before - blockSize, blockSize);
     for (int block = 8; block < 14; ++block)
@@ -473,24 +480,38 @@ TEST (SignalChainEmptyBlocks, aBlockOfNoSamplesTakesAMeterSlotWithALevelOfZero)
     EXPECT_NEAR (harness.processor().outputLevelRight.meterValue.load(), expected, 2.0e-3);
 }
 
-TEST (SignalChainEmptyBlocks, blocksOfNoSamplesStillCountAsBlocksOfTheModelChangeCycle)
+TEST (SignalChainEmptyBlocks, blocksOfNoSamplesTakeNoTimeInATypeChange)
 {
+    // A Type change lasts a fixed time: blocks of no samples in the middle of
+    // one leave the audio exactly as without them.
     constexpr int blockSize = 512;
-    ProcessorHarness harness;
-    harness.prepare (48000.0, blockSize);
     const auto frequency = wholeCyclesPerBlock (48000.0, blockSize, 10);
-    harness.run (signals::sine (2, 20 * blockSize, frequency, 48000.0, 0.5), blockSize);
+    const auto input = signals::sine (2, 40 * blockSize, frequency, 48000.0, 0.5);
 
-    harness.selectOnlyType (typeB);
+    ProcessorHarness subject, twin;
+    for (auto* harness : { &subject, &twin })
+    {
+        harness->prepare (48000.0, blockSize);
+        harness->run (input, blockSize);
+        harness->selectOnlyType (typeB);
+    }
+
     juce::AudioBuffer<float> empty (2, 0);
-    for (int block = 0; block < 4; ++block)
-        harness.process (empty);
+    auto withEmptyBlocks = input;
+    auto without = input;
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> subjectBlock (withEmptyBlocks.getArrayOfWritePointers(), 2, block * blockSize, blockSize);
+        juce::AudioBuffer<float> twinBlock (without.getArrayOfWritePointers(), 2, block * blockSize, blockSize);
+        for (int i = 0; i < 3; ++i)
+            subject.process (empty);
+        subject.process (subjectBlock);
+        twin.process (twinBlock);
+    }
 
-    // The four fade-out blocks are spent: the next four are silent, then the fade-in starts at 0.
-    const auto output = harness.run (signals::sine (2, 5 * blockSize, frequency, 48000.0, 0.5), blockSize);
-    EXPECT_EQ (output.getMagnitude (0, 4 * blockSize), 0.0f);
-    EXPECT_EQ (output.getSample (0, 4 * blockSize), 0.0f);
-    EXPECT_GT (output.getMagnitude (0, 4 * blockSize, blockSize), 0.01f);
+    EXPECT_EQ (signals::firstBitDifference (withEmptyBlocks, without), -1);
+    EXPECT_GT (without.getMagnitude (0, 3 * blockSize, blockSize), 0.01f) << "still fading out";
+    EXPECT_EQ (without.getMagnitude (0, 4 * blockSize, 4 * blockSize), 0.0f) << "silent";
 }
 
 //==============================================================================
@@ -624,9 +645,9 @@ TEST (SignalChainRobustness, nonFiniteInputSamplesActAsZerosAndNeverReachTheOutp
         harness->prepare (48000.0, blockSize);
     }
 
-    // Past the close of a 200-block level window (forty of its blocks are the
-    // warm-up's), so that a poisoned measurement would reach the make-up gain.
-    const auto input = signals::noise (2, 220 * blockSize, 0.5f);
+    // The make-up learns its offset from the first notes, so a poisoned
+    // measurement would reach the output within a block or two.
+    const auto input = signals::noise (2, 1200 * blockSize, 0.5f);
     auto poisoned = input;
     auto zeroed = input;
     const int block = 5 * blockSize;
@@ -648,17 +669,17 @@ TEST (SignalChainRobustness, nonFiniteInputSamplesActAsZerosAndNeverReachTheOutp
     const auto reference = twin.run (zeroed, blockSize);
 
     EXPECT_EQ (firstNonNormalSample (output), "");
-    const auto windowCloses = 159 * blockSize;
-    EXPECT_EQ (signals::firstBitDifference (signals::slice (output, 0, windowCloses), signals::slice (reference, 0, windowCloses)), -1);
+    EXPECT_EQ (signals::firstBitDifference (signals::slice (output, 0, block), signals::slice (reference, 0, block)), -1);
 
-    // The repaired block is left out of the make-up's measurement, the twin's
-    // zeros are not: from the window's close the make-up gains differ by a
-    // hair (5 % of 1/200 of the block's level difference).
-    const auto peak = reference.getMagnitude (windowCloses, reference.getNumSamples() - windowCloses);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = windowCloses; i < output.getNumSamples(); ++i)
-            ASSERT_NEAR (output.getSample (channel, i), reference.getSample (channel, i), 2.0e-3f * peak) << "sample " << i;
-    EXPECT_NEAR (subject.processor().outputLevelLeft.meterValue.load(), twin.processor().outputLevelLeft.meterValue.load(), 1.0e-3f);
+    // The repaired block and the chain's ring after it (0.1 s) are left out
+    // of the make-up's measurement, the twin's zeros are not, so the two learn
+    // from slightly different stretches: once both have learnt (2.13 s of
+    // signal), their levels differ by a hair.
+    const auto from = 2 * 57600;
+    const auto window = 2400;
+    for (auto start = from; start + window <= output.getNumSamples(); start += window)
+        EXPECT_NEAR (listening::gainDb (reference, output, start, window), 0.0, 0.1) << "from sample " << start;
+    EXPECT_NEAR (subject.processor().outputLevelLeft.meterValue.load(), twin.processor().outputLevelLeft.meterValue.load(), 2.0e-2f);
 }
 
 //==============================================================================

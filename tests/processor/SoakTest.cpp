@@ -15,12 +15,21 @@
 // the subject's output back to the twin's within one second.
 //
 // Level stretches play what a listener would: AUTOGAIN on, a steady tone or
-// noise whose level steps down and up, with Power, the host's bypass, Drive
-// and Dry Mix switched at random moments. Asserted: the output is never more
-// than 6 dB above its input once a change is 50 ms old.
+// noise whose level steps down and up, with Power, the host's bypass, Drive,
+// Dry Mix and the Type switched at random moments. Asserted: once a change is 50 ms
+// old, the output is never more than 6 dB above the loudest the input has
+// been so far.
+//
+// Type stretches play a tone, noise or drums while the Type changes, once or
+// several times in quick succession, at any block size. Asserted around each
+// change: no sample step more than 1.5 times the largest of twin processors
+// that keep the old and the new Type, and (on the steady tone and noise) no
+// 50 ms window more than 1 dB above the louder of the old Type's output before
+// the change and the new Type's after it.
 
 #include "processor/PluginProcessor.h"
 #include "tests/processor/ListeningMeasures.h"
+#include "tests/processor/MusicLikeSignals.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/processor/SanitizerBuild.h"
 
@@ -139,11 +148,14 @@ public:
     {
         const auto recoveryStretch = stretch % 4 == 3;
         const auto levelStretch = stretch % 4 == 1;
+        const auto typeStretch = stretch % 8 == 2;
         chooseHostSettings();
 
         ProcessorHarness subject (layout);
         if (levelStretch)
             return runLevels (subject);
+        if (typeStretch)
+            return runTypeChanges (subject);
 
         subject.prepare (sampleRate, maximumBlockSize);
         if (recoveryStretch)
@@ -281,7 +293,8 @@ private:
         power,
         hostBypass,
         drive,
-        dryMix
+        dryMix,
+        type
     };
 
     std::string runLevels (ProcessorHarness& harness)
@@ -302,7 +315,7 @@ private:
         harness.setParameter ("reduxKnob", uniform (0.01f, 1.0f));
         // A short measurement window: the offset learns a loud passage in a
         // second or two, which is what can outlast it.
-        harness.processor().setMakeUpMeasurementWindow (2400);
+        harness.processor().setMakeUpMeasurementWindow (0.05);
         harness.prepare (sampleRate, blockSize);
         const auto latency = harness.processor().getLatencySamples();
 
@@ -311,7 +324,7 @@ private:
         const auto numBlocks = (int) (6.0 * blocksPerSecond);
         std::vector<std::pair<int, Change>> changes;
         for (auto block = (int) (2.0 * blocksPerSecond); block < numBlocks; block += 1 + (int) (uniform (0.2, 1.0) * blocksPerSecond))
-            changes.push_back ({ block * blockSize, (Change) pick (5) });
+            changes.push_back ({ block * blockSize, (Change) pick (6) });
 
         // The input: a tone (60 Hz to 5 kHz) or noise, loud until the first
         // change, then at the level each level change picks.
@@ -341,28 +354,175 @@ private:
         if (auto failure = firstBadSample (output); ! failure.empty())
             return failure;
 
-        // Windows of 50 ms that start 50 ms or more after the latest change.
+        // Windows of 50 ms that start 50 ms or more after the latest change:
+        // none stands more than 6 dB above the loudest the input has been so
+        // far. A quiet passage may come out louder than its own input (the
+        // make-up learnt on a compressed loud one), never above the loud one.
         const auto window = (int) (0.05 * sampleRate);
         const auto hop = window / 5;
+        auto loudestInput = 0.0;
         for (auto start = latency; start + window <= numSamples; start += hop)
         {
+            loudestInput = std::max (loudestInput, listening::meanSquare (input, start - latency, window));
             const auto since = std::find_if (changes.rbegin(), changes.rend(), [&] (const auto& c) { return c.first <= start + window; });
-            if (since != changes.rend() && start < since->first + window)
-                continue;
-            if (listening::meanSquare (input, start - latency, window) < 1.0e-6)
+            if ((since != changes.rend() && start < since->first + window) || loudestInput < 1.0e-10)
                 continue;
 
-            const auto levelDb = listening::gainDb (input, output, start, window, latency);
-            if (levelDb > 6.0)
+            const auto aboveDb = 10.0 * std::log10 (listening::meanSquare (output, start, window) / loudestInput);
+            if (aboveDb > 6.0)
             {
                 std::ostringstream description;
                 description << "Type " << char ('A' + type) << " at " << sampleRate << " Hz in blocks of " << blockSize
-                            << ": output " << levelDb << " dB above its input at " << (double) start / sampleRate
+                            << ": output " << aboveDb << " dB above the loudest input so far at " << (double) start / sampleRate
                             << " s, after:";
                 for (size_t index = 0; index < log.size(); ++index)
                     description << " " << log[index] << " at " << (double) changes[index].first / sampleRate << " s;";
                 return description.str();
             }
+        }
+        return {};
+    }
+
+    std::string runTypeChanges (ProcessorHarness& harness)
+    {
+        static constexpr double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0 };
+        static constexpr int blockSizes[] = { 16, 32, 64, 100, 256, 441, 512, 1024, 2048, 4096 };
+        sampleRate = rates[pick (std::size (rates))];
+        const auto blockSize = blockSizes[pick (std::size (blockSizes))];
+
+        const std::pair<const char*, float> settings[] = {
+            { "AGButton", chance (0.5) ? 1.0f : 0.0f },
+            { "driveKnob", uniform (0.05f, 1.5f) },
+            { "smButton", chance (0.2) ? 1.0f : 0.0f },
+            { "SdriveKnob", uniform (0.2f, 20.0f) },
+            { "drymixKnob", chance (0.3) ? uniform (0.0f, 100.0f) : 100.0f },
+        };
+        const auto setUp = [&] (const ProcessorHarness& processor, int type) {
+            processor.selectOnlyType (type);
+            for (const auto& [id, value] : settings)
+                processor.setParameter (id, value);
+            processor.prepare (sampleRate, blockSize);
+        };
+
+        const auto channels = harness.numChannels();
+        // Shorter under the sanitizers: a twin plays along for every Type heard.
+        const auto numSamples = (int) ((underSanitizer ? 2.0 : 5.0) * sampleRate);
+        const auto material = pick (3);
+        const auto input = material == 0 ? signals::sine (channels, numSamples, uniform (60.0, 2000.0), sampleRate, uniform (0.05, 0.7))
+                         : material == 1 ? signals::noise (channels, numSamples, uniform (0.05f, 0.7f), (std::uint32_t) random())
+                                         : music::make (music::Material::drums, channels, numSamples, sampleRate,
+                                                        uniform (-20.0, -3.0), (std::uint32_t) random());
+
+        // Single changes, and runs of two to five changes 10 to 80 ms apart,
+        // which land in every stage of the change before them.
+        struct Run
+        {
+            int start, end;          // from the first change's block start to where the last change is over
+            std::vector<int> types; // the Type before the run, then each Type it chose
+        };
+        std::vector<Run> runs;
+        std::vector<int> types { (int) pick (ParameterIDs::numTypes) };
+        std::vector<std::vector<int>> runTimes;
+        for (auto at = (int) (uniform (0.3, 0.7) * sampleRate); at < numSamples - (int) (0.6 * sampleRate);
+             at += (int) (uniform (0.2, 1.0) * sampleRate))
+        {
+            runTimes.emplace_back();
+            for (auto count = chance (0.3) ? 2 + (int) pick (4) : 1; count > 0; --count, at += (int) (uniform (0.01, 0.08) * sampleRate))
+                runTimes.back().push_back (at);
+        }
+
+        setUp (harness, types.front());
+        std::vector<std::string> log;
+        size_t runIndex = 0, timeIndex = 0;
+        const auto output = harness.run (input, blockSize, [&] (int, int start) {
+            if (runIndex >= runTimes.size() || start < runTimes[runIndex][timeIndex])
+                return;
+            if (timeIndex == 0)
+                runs.push_back ({ start, start, { types.back() } });
+
+            auto& run = runs.back();
+            const auto type = (run.types.back() + 1 + (int) pick (ParameterIDs::numTypes - 1)) % ParameterIDs::numTypes;
+            run.types.push_back (type);
+            harness.selectOnlyType (type);
+            log.push_back (std::string ("Type ") + char ('A' + type) + " at " + std::to_string (start / sampleRate) + " s");
+
+            // Fade-out (which may wait for up to a block to end with one),
+            // silence and fade-in: 43 ms each.
+            run.end = start + 3 * (int) std::lround (2048.0 / 48000.0 * sampleRate) + blockSize + 1;
+            for (; timeIndex < runTimes[runIndex].size() && start >= runTimes[runIndex][timeIndex]; ++timeIndex)
+            {
+            }
+            if (timeIndex == runTimes[runIndex].size())
+            {
+                types.push_back (type);
+                ++runIndex;
+                timeIndex = 0;
+            }
+        });
+        if (auto failure = firstBadSample (output); ! failure.empty())
+            return failure;
+
+        std::vector<juce::AudioBuffer<float>> twins ((size_t) ParameterIDs::numTypes);
+        const auto twinFor = [&] (int type) -> const juce::AudioBuffer<float>& {
+            auto& twin = twins[(size_t) type];
+            if (twin.getNumSamples() == 0)
+            {
+                ProcessorHarness keeper (layout);
+                setUp (keeper, type);
+                twin = keeper.run (input, blockSize);
+            }
+            return twin;
+        };
+
+        const auto describe = [&] (const std::string& what) {
+            std::ostringstream description;
+            description << "at " << sampleRate << " Hz in blocks of " << blockSize << " on "
+                        << (material == 0 ? "a tone" : material == 1 ? "noise" : "drums") << ", starting with Type "
+                        << char ('A' + types.front());
+            for (const auto& [id, value] : settings)
+                description << ", " << id << " " << value;
+            description << ": " << what << "; after:";
+            for (const auto& entry : log)
+                description << " " << entry << ";";
+            return description.str();
+        };
+
+        const auto window = (int) (0.05 * sampleRate);
+        const auto aside = (int) (0.1 * sampleRate);
+        const auto levelDb = [&] (int start) { return 10.0 * std::log10 (listening::meanSquare (output, start, window) + 1.0e-20); };
+        for (size_t index = 0; index < runs.size(); ++index)
+        {
+            const auto& run = runs[index];
+            const auto end = std::min (run.end, numSamples);
+            auto ownStep = 0.0f;
+            for (const auto type : run.types)
+                ownStep = std::max (ownStep, listening::largestStep (twinFor (type), run.start, end - run.start));
+            const auto step = listening::largestStep (output, run.start, end - run.start);
+            if (step > 1.5f * ownStep)
+                return describe ("a step of " + std::to_string (step) + " against the Types' own " + std::to_string (ownStep)
+                                 + " in the change at " + std::to_string (run.start / sampleRate) + " s");
+
+            // The level of a single change, where both Types are heard on
+            // either side, on material of a steady level; the make-up's slow
+            // offset, learnt on the old Type, may still move the new one's
+            // afterwards.
+            const auto previousEnd = index == 0 ? 0 : runs[index - 1].end;
+            const auto nextStart = index + 1 == runs.size() ? numSamples : runs[index + 1].start;
+            if (material == 2 || run.types.size() > 2 || run.start - previousEnd < aside + window
+                || nextStart - run.end < aside + window)
+                continue;
+
+            const auto hop = window / 5;
+            auto louderDb = -200.0;
+            for (auto start = run.start - aside - window; start + window <= run.start; start += hop)
+                louderDb = std::max (louderDb, levelDb (start));
+            for (auto start = run.end; start + window <= run.end + aside + window; start += hop)
+                louderDb = std::max (louderDb, levelDb (start));
+            for (auto start = run.start - window; start + window <= run.end + window; start += hop)
+                if (levelDb (start) > louderDb + 1.0)
+                    return describe ("a 50 ms window " + std::to_string (levelDb (start) - louderDb) + " dB above the louder Type, "
+                                     + std::to_string ((start - run.start) / sampleRate) + " s into the change at "
+                                     + std::to_string (run.start / sampleRate) + " s");
         }
         return {};
     }
@@ -395,6 +555,12 @@ private:
                 const auto dryMix = chance (0.5) ? (chance (0.5) ? 0.0f : 100.0f) : uniform (0.0f, 100.0f);
                 harness.setParameter ("drymixKnob", dryMix);
                 return "Dry Mix " + std::to_string (dryMix);
+            }
+            case Change::type:
+            {
+                const auto type = (int) pick (ParameterIDs::numTypes);
+                harness.selectOnlyType (type);
+                return std::string ("Type ") + char ('A' + type);
             }
         }
         return {};

@@ -106,7 +106,7 @@ TEST_P (MakeUpGainLevel, aSteadySignalSettlesWithinOneAndAHalfDecibelsOfItsInput
         ProcessorHarness harness;
         harness.selectOnlyType (type);
         harness.setParameter ("driveKnob", c.drive);
-        harness.processor().setMakeUpMeasurementWindow (2400);
+        harness.processor().setMakeUpMeasurementWindow (0.05);
         harness.prepare (sampleRate, blockSize);
         const auto rms = std::pow (10.0, c.levelDb / 20.0);
         const auto input = c.noise ? signals::noise (2, numSamples, (float) (rms * std::sqrt (3.0)), 7)
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P (EveryType, MakeUpGainLevel, testing::Range (0, Paramet
 
 TEST (MakeUpGainBound, aMinuteOfDcOrSilenceLeavesTheMakeUpWhereItWas)
 {
-    // Windows of 2400 samples: 8 s of DC close 160 of them, as many as five
+    // Windows of 50 ms: 8 s of DC close 160 of them, as many as five
     // minutes do at the default window.
     constexpr int blockSize = 512;
     const auto tone = signals::sine (2, (int) sampleRate, 997.0, sampleRate, 0.1);
@@ -138,7 +138,7 @@ TEST (MakeUpGainBound, aMinuteOfDcOrSilenceLeavesTheMakeUpWhereItWas)
     ProcessorHarness subject, twin;
     for (const auto* harness : { &subject, &twin })
     {
-        harness->processor().setMakeUpMeasurementWindow (2400);
+        harness->processor().setMakeUpMeasurementWindow (0.05);
         harness->prepare (sampleRate, blockSize);
     }
 
@@ -163,7 +163,8 @@ TEST (SoundSafety, oneHugeInputSampleLeavesAClampedClickAndTheOutputRecovers)
 {
     // What an upstream plug-in on its way to infinity sends: one sample far
     // beyond any signal. It enters as +-1000 at most, is left out of the
-    // make-up's measurement, and a second later the output is the twin's.
+    // make-up's measurement with the chain's ring after it, and once the
+    // make-up has learnt (2.13 s of signal) the output is the twin's.
     constexpr int blockSize = 512;
     const float spikes[] = { 1.0e10f, 1.0e18f, 2.0e19f, -1.0e30f, FLT_MAX };
 
@@ -173,7 +174,7 @@ TEST (SoundSafety, oneHugeInputSampleLeavesAClampedClickAndTheOutputRecovers)
         for (const auto* harness : { &subject, &twin })
             harness->prepare (sampleRate, blockSize);
 
-        const auto input = signals::sine (2, 3 * (int) sampleRate, 997.0, sampleRate, 0.5);
+        const auto input = signals::sine (2, 4 * (int) sampleRate, 997.0, sampleRate, 0.5);
         auto spiked = input;
         spiked.setSample (0, (int) sampleRate / 2, spike);
 
@@ -182,7 +183,7 @@ TEST (SoundSafety, oneHugeInputSampleLeavesAClampedClickAndTheOutputRecovers)
 
         EXPECT_EQ (firstNonFiniteSample (output), "") << spike;
         EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 1.0e5f) << spike;
-        EXPECT_LT (relativeDifference (output, reference, 2 * (int) sampleRate, (int) sampleRate), 1.0e-3f) << spike;
+        EXPECT_LT (relativeDifference (output, reference, 3 * (int) sampleRate, (int) sampleRate), 1.0e-3f) << spike;
     }
 }
 
@@ -358,16 +359,17 @@ TEST_P (SoundSafetyAtEveryRate, silenceStaysSilentAndASineKeepsItsLevel)
     const auto second = (int) rate;
     const auto silent = harness.run (signals::silence (2, second), 512);
     EXPECT_EQ (firstNonFiniteSample (silent), "");
-    EXPECT_LT (silent.getMagnitude (0, second), 1.0e-4f);
+    // The networks' own small offset at rest decays through the 10 Hz
+    // high-pass; above 300 kHz the warm-up covers only 15 ms of that, and the
+    // first blocks carry the rest at below -74 dBFS.
+    EXPECT_LT (silent.getMagnitude (0, second), 2.0e-4f);
 
     const auto tone = signals::sine (2, second, 997.0 * std::min (1.0, rate / 16000.0), rate, 0.5);
     const auto output = harness.run (tone, 512);
     EXPECT_EQ (firstNonFiniteSample (output), "");
-    // Two seconds in, the slow make-up has barely moved: the static terms
-    // leave a quiet sine about 2.6 dB down at the default drive.
-    const auto level = gainDb (tone, output, second / 2, second / 2);
-    EXPECT_GT (level, -4.5);
-    EXPECT_LT (level, 1.5);
+    // A quiet sine comes out at its own level: the make-up starts from what
+    // a Type that does not compress needs, and learns the rest.
+    EXPECT_NEAR (gainDb (tone, output, second / 2, second / 2), 0.0, 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P (CommonAndOddRates, SoundSafetyAtEveryRate,

@@ -42,14 +42,14 @@ struct Run
 };
 
 /** A 220 Hz sine at 0.25 through the processor, one switch every half second
-    from the first second on. */
+    from the third second on, once the make-up has learnt the level. */
 Run runWithSwitches (ProcessorHarness& harness, double sampleRate, const std::vector<Switch>& switches)
 {
     const auto halfSecond = (int) (sampleRate / 2) / blockSize * blockSize;
     Run run;
-    run.input = signals::sine (harness.numChannels(), (int) (switches.size() + 2) * halfSecond, 220.0, sampleRate, 0.25);
+    run.input = signals::sine (harness.numChannels(), (int) (switches.size() + 6) * halfSecond, 220.0, sampleRate, 0.25);
     run.output = harness.run (run.input, blockSize, [&] (int, int start) {
-        const auto index = start / halfSecond - 2;
+        const auto index = start / halfSecond - 6;
         if (start % halfSecond == 0 && index >= 0 && index < (int) switches.size())
         {
             switches[(size_t) index].flip (harness);
@@ -76,8 +76,8 @@ void expectNoClick (const std::vector<Switch>& switches, double beforeSeconds, d
             const auto run = runWithSwitches (harness, sampleRate, switches);
 
             const auto halfSecond = (int) (sampleRate / 2) / blockSize * blockSize;
-            const auto ownStep = std::max (listening::largestStep (run.output, halfSecond, halfSecond),
-                                           listening::largestStep (run.input, halfSecond, halfSecond));
+            const auto ownStep = std::max (listening::largestStep (run.output, 5 * halfSecond, halfSecond),
+                                           listening::largestStep (run.input, 5 * halfSecond, halfSecond));
             const auto before = (int) (beforeSeconds * sampleRate);
             const auto length = before + (int) (afterSeconds * sampleRate);
             for (size_t index = 0; index < run.switchedAt.size(); ++index)
