@@ -4,7 +4,7 @@
 
 /** The user's trash, where the desktop lists a deleted file and can put it
     back. On Linux it is the home trash of the freedesktop.org Trash
-    specification: the folder Trash in $XDG_DATA_HOME (~/.local/share when
+    standard: the folder Trash in $XDG_DATA_HOME (~/.local/share when
     that is not set), made with its folders files and info when missing. On
     macOS and Windows it is the system's trash. */
 namespace UserTrash

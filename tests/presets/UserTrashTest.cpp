@@ -1,5 +1,5 @@
 // Deleted presets go into the user's home trash as the freedesktop.org Trash
-// specification lays it out, so that a desktop's trash lists them and can
+// standard lays it out, so that a desktop's trash lists them and can
 // put them back; and a preset that cannot reach the trash whole stays where
 // it is.
 
@@ -19,7 +19,7 @@
 
 namespace
 {
-/** A fresh home, with the trash where the specification puts it when
+/** A fresh home, with the trash where the standard puts it when
     XDG_DATA_HOME is not set, and a preset folder. */
 class UserTrashTest : public testing::Test
 {
