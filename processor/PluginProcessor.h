@@ -179,7 +179,6 @@ private:
     LoFiStage loFiStage;
     Equaliser equaliser;
     ModelChangeCycle modelChangeCycle { &modelBankLeft[firstTypeSlot], &modelBankRight[firstTypeSlot] };
-    float typeCompensationDb = 0.0f;
 
     int oversamplingExponent = 1;
     std::unique_ptr<HalfBandOversampler> wetOversampler, dryOversampler;

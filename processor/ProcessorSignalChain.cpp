@@ -101,7 +101,6 @@ void ZorudadadAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
 
     // Every gain and glide starts where the settings put it, so that the
     // host's first block plays at full level rather than gliding up from 0.
-    typeCompensationDb = modelChangeCycle.getCompensationDb();
     setBlockTargets (parameters.read());
     restartProcessedPath();
 
@@ -239,7 +238,6 @@ void ZorudadadAudioProcessor::processPreparedBlock (juce::AudioBuffer<float>& bu
     }
 
     modelChangeCycle.detect (snapshot.types);
-    typeCompensationDb = modelChangeCycle.getCompensationDb();
     setBlockTargets (snapshot);
     if (bypassCrossfade.isResuming())
         restartProcessedPath();
@@ -330,7 +328,7 @@ void ZorudadadAudioProcessor::setBlockTargets (const ParameterSnapshot& snapshot
     equaliser.setTargets ({ snapshot.lowShelfGain, snapshot.midBellGain, snapshot.highBellGain,
                             snapshot.lowShelfFrequency, snapshot.highBellFrequency });
 
-    makeupGain.setTargets (typeCompensationDb, snapshot.drive, snapshot.autoGain);
+    makeupGain.setTargets (modelChangeCycle.getCompensationDb(), snapshot.drive, snapshot.autoGain);
     outputGain.setGainLinear (snapshot.autoGain ? snapshot.outputLevel : snapshot.outputLevel + 0.5f);
 
     wetGain.setGainLinear (snapshot.dryMix / 100.0f);
@@ -346,7 +344,6 @@ void ZorudadadAudioProcessor::startNewTypeSilently (const ParameterSnapshot& sna
     // glide with the make-up's, so that the two keep moving the level one way.
     // What the make-up learnt of the old Type says nothing of the new one.
     dcBlock.reset();
-    typeCompensationDb = modelChangeCycle.getCompensationDb();
     setBlockTargets (snapshot);
     driveGain.snapToTarget();
     makeupGain.startAfresh();
