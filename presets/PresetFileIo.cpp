@@ -53,6 +53,34 @@ juce::String displayTextOf (const std::filesystem::path& path)
     return text;
 }
 
+bool writeWhole (int descriptor, const char* bytes, size_t size)
+{
+    while (size > 0)
+    {
+        const auto written = ::write (descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += written;
+        size -= (size_t) written;
+    }
+    return true;
+}
+
+void syncFolder (const juce::File& folder)
+{
+    const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync (descriptor);
+    ::close (descriptor);
+}
+
 namespace
 {
 const std::string temporaryPrefix = ".scorvane-", temporarySuffix = ".tmp"; // and hexadecimal digits between
@@ -115,38 +143,12 @@ int createLockedTemporaryBeside (const juce::File& target, juce::File& temporary
     return -1;
 }
 
-/** Writes the whole block and waits until it is on the disk; a full disk or
-    a file size limit ends it with an error, never with a short file reported
-    as written. */
+/** Writes the whole block and waits until it is on the disk. */
 juce::Result writeWholeToDisk (int descriptor, const juce::MemoryBlock& block)
 {
-    const auto* data = static_cast<const char*> (block.getData());
-    size_t written = 0;
-
-    while (written < block.getSize())
-    {
-        const auto result = ::write (descriptor, data + written, block.getSize() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0)
-            return failure (errno);
-        if (result == 0)
-            return failure (ENOSPC);
-        written += (size_t) result;
-    }
-
+    if (! writeWhole (descriptor, static_cast<const char*> (block.getData()), block.getSize()))
+        return failure (errno);
     return ::fsync (descriptor) == 0 ? juce::Result::ok() : failure (errno);
-}
-
-/** Waits until the folder's entries are on the disk: a file renamed into it
-    is only there for good once they are. */
-void syncFolder (const juce::File& folder)
-{
-    const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync (descriptor);
-    ::close (descriptor);
 }
 
 bool hasTemporaryName (const std::string& name)

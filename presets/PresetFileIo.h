@@ -55,6 +55,14 @@ std::filesystem::path pathOf (const juce::File& file);
     a name cannot be shown, and the framework cannot hold it in a string. */
 std::optional<juce::String> textOf (const std::filesystem::path& path);
 
+/** Writes all `size` bytes; false, with errno set, when it could not. A
+    full disk or a file size limit is an error, never a short file. POSIX. */
+bool writeWhole (int descriptor, const char* bytes, size_t size);
+
+/** Waits until the folder's entries are on the disk: a file renamed into it
+    is only there for good once they are. POSIX. */
+void syncFolder (const juce::File& folder);
+
 /** A name or path from the file system as it can be shown: valid UTF-8 as
     it stands, each byte that is not part of it as the replacement character
     (U+FFFD), as file managers show such names. */

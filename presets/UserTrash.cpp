@@ -1,5 +1,7 @@
 #include "presets/UserTrash.h"
 
+#include "presets/PresetFileIo.h"
+
 #if JUCE_LINUX || JUCE_BSD
  #include <cctype>
  #include <cerrno>
@@ -88,37 +90,6 @@ std::string trashInfoFor (const juce::File& file)
     return "[Trash Info]\nPath=" + percentEncoded (file.getFullPathName().toStdString()) + "\nDeletionDate=" + date + "\n";
 }
 
-/** Writes all of `bytes`; a full disk or a file size limit is an error, never
-    a short file. */
-bool writeWhole (int descriptor, const char* bytes, size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (descriptor, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-        {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes += written;
-        size -= (size_t) written;
-    }
-    return true;
-}
-
-void syncFolder (const juce::File& folder)
-{
-    const int descriptor = ::open (pathOf (folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-    {
-        ::fsync (descriptor);
-        ::close (descriptor);
-    }
-}
-
 constexpr size_t maximumNameBytes = 255; // NAME_MAX of the file systems Linux uses
 constexpr int maximumNamesTried = 10000;
 const std::string infoExtension = ".trashinfo";
@@ -183,7 +154,7 @@ juce::Result copyAcrossThenRemove (const juce::File& file, const juce::File& tar
         }
         if (bytesRead == 0)
             break;
-        if (! writeWhole (copy, buffer, (size_t) bytesRead))
+        if (! PresetFileIo::writeWhole (copy, buffer, (size_t) bytesRead))
         {
             result = failure ("The trash is on another drive, and the copy there failed", errno);
             break;
@@ -237,7 +208,7 @@ juce::Result moveToTrash (const juce::File& file)
         if (descriptor < 0)
             return failure ("The trash's record " + record.getFullPathName() + " could not be made", errno);
 
-        const auto written = writeWhole (descriptor, info.data(), info.size()) && ::fsync (descriptor) == 0;
+        const auto written = PresetFileIo::writeWhole (descriptor, info.data(), info.size()) && ::fsync (descriptor) == 0;
         const auto writeError = errno;
         if (::close (descriptor) != 0 || ! written)
         {
@@ -265,9 +236,9 @@ juce::Result moveToTrash (const juce::File& file)
             return moved;
         }
 
-        syncFolder (filesFolder);
-        syncFolder (infoFolder);
-        syncFolder (file.getParentDirectory());
+        PresetFileIo::syncFolder (filesFolder);
+        PresetFileIo::syncFolder (infoFolder);
+        PresetFileIo::syncFolder (file.getParentDirectory());
         return moved;
     }
 
