@@ -9,6 +9,12 @@ struct FreeTypeFace::Handles
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 
+    Handles()
+    {
+        if (FT_Init_FreeType (&library) != 0)
+            library = nullptr;
+    }
+
     ~Handles()
     {
         if (face != nullptr)
@@ -64,13 +70,6 @@ struct OutlineToPath
         return 0;
     }
 };
-
-/** A new FreeType library, or none. */
-FT_Library newLibrary()
-{
-    FT_Library library = nullptr;
-    return FT_Init_FreeType (&library) == 0 ? library : nullptr;
-}
 } // namespace
 
 FreeTypeFace::FreeTypeFace (std::unique_ptr<Handles> h) : handles (std::move (h)) {}
@@ -80,24 +79,26 @@ FreeTypeFace::~FreeTypeFace() = default;
 std::unique_ptr<FreeTypeFace> FreeTypeFace::openFile (const juce::String& path, int faceIndex)
 {
     auto h = std::make_unique<Handles>();
-    h->library = newLibrary();
-    if (h->library == nullptr || FT_New_Face (h->library, path.toRawUTF8(), faceIndex, &h->face) != 0
-        || ! FT_IS_SCALABLE (h->face) || FT_Select_Charmap (h->face, FT_ENCODING_UNICODE) != 0)
+    if (h->library == nullptr || FT_New_Face (h->library, path.toRawUTF8(), faceIndex, &h->face) != 0)
         return nullptr;
-
-    return std::unique_ptr<FreeTypeFace> (new FreeTypeFace (std::move (h)));
+    return ifScalable (std::move (h));
 }
 
 std::unique_ptr<FreeTypeFace> FreeTypeFace::openData (const void* data, size_t size)
 {
     auto h = std::make_unique<Handles>();
-    h->library = newLibrary();
     if (h->library == nullptr
-        || FT_New_Memory_Face (h->library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &h->face) != 0
-        || ! FT_IS_SCALABLE (h->face) || FT_Select_Charmap (h->face, FT_ENCODING_UNICODE) != 0)
+        || FT_New_Memory_Face (h->library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &h->face) != 0)
         return nullptr;
+    return ifScalable (std::move (h));
+}
 
-    return std::unique_ptr<FreeTypeFace> (new FreeTypeFace (std::move (h)));
+std::unique_ptr<FreeTypeFace> FreeTypeFace::ifScalable (std::unique_ptr<Handles> opened)
+{
+    // Only outlines can be drawn at any height, and characters are looked up by code point.
+    if (! FT_IS_SCALABLE (opened->face) || FT_Select_Charmap (opened->face, FT_ENCODING_UNICODE) != 0)
+        return nullptr;
+    return std::unique_ptr<FreeTypeFace> (new FreeTypeFace (std::move (opened)));
 }
 
 bool FreeTypeFace::hasGlyphFor (juce::juce_wchar character) const

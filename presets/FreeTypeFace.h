@@ -46,6 +46,9 @@ private:
     struct Handles;
     explicit FreeTypeFace (std::unique_ptr<Handles>);
 
+    /** The opened face, when it is scalable and has a Unicode character map. */
+    static std::unique_ptr<FreeTypeFace> ifScalable (std::unique_ptr<Handles> opened);
+
     std::unique_ptr<Handles> handles;
 
     JUCE_DECLARE_NON_COPYABLE (FreeTypeFace)
