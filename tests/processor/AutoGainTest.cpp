@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -450,22 +451,6 @@ TEST (MakeUpGainAdaptation, takesTheSameTimeAtAnyBlockSizeAndSampleRate)
 
 namespace
 {
-/** How far the 50 ms windows of `output` from `start` to `end` stand, at
-    most, above the louder of two twins' outputs in the same windows. */
-double highestAboveTwinsDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& firstTwin,
-                            const juce::AudioBuffer<float>& secondTwin, int start, int end)
-{
-    const auto window = samplesOf (0.05);
-    auto highest = -1000.0;
-    for (auto from = start; from + window <= end; from += window / 5)
-    {
-        const auto twinLevel = std::max (listening::meanSquare (firstTwin, from, window), listening::meanSquare (secondTwin, from, window));
-        if (twinLevel > 1.0e-8)
-            highest = std::max (highest, decibels (listening::meanSquare (output, from, window) / twinLevel));
-    }
-    return highest;
-}
-
 struct SettingsChange
 {
     const char* name;
@@ -519,7 +504,10 @@ TEST (MakeUpGainChanges, afterTheDriveOrTheTypeChangesTheLevelComesToWhereItSett
             const auto name = music::nameOf (material) + ", " + change.name;
             const auto from = changeAt + subject.latency;
             const auto allowedDb = material == music::Material::drums ? 3.0 : 1.0;
-            EXPECT_LE (highestAboveTwinsDb (subject.output, before.output, after.output, from, end), allowedDb) << name;
+            const auto twins = std::array { std::cref (before.output), std::cref (after.output) };
+            const auto window = samplesOf (0.05);
+            EXPECT_LE (listening::highestAboveLouderDb (subject.output, twins, from, end, window, window / 5), allowedDb)
+                << name;
             const auto learntFrom = from + samplesOf (2.5);
             EXPECT_NEAR (listening::gainDb (after.output, subject.output, learntFrom, end - learntFrom), 0.0, 1.0) << name;
         }

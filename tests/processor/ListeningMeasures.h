@@ -41,6 +41,30 @@ inline double loudestWindowDb (const juce::AudioBuffer<float>& input, const juce
     return loudest;
 }
 
+/** The highest level in dB of `subject`'s windows above the louder of the
+    `twins`' same windows (buffers, or references to them), over consecutive
+    windows of `window` samples in [start, end) moved on by `hop`. A twin's
+    silence counts as -80 dBFS; windows where everything is that quiet are
+    left out. */
+template <typename Buffers>
+double highestAboveLouderDb (const juce::AudioBuffer<float>& subject, const Buffers& twins, int start, int end,
+                             int window, int hop)
+{
+    constexpr double silentMeanSquare = 1.0e-8;
+    auto highest = -1000.0;
+    for (auto from = start; from + window <= end; from += hop)
+    {
+        auto louder = silentMeanSquare;
+        for (const juce::AudioBuffer<float>& twin : twins)
+            louder = std::max (louder, meanSquare (twin, from, window));
+
+        const auto level = meanSquare (subject, from, window);
+        if (level > silentMeanSquare || louder > silentMeanSquare)
+            highest = std::max (highest, 10.0 * std::log10 (level / louder));
+    }
+    return highest;
+}
+
 /** Largest |x[i] - x[i - 1]| of any channel for i in [start + 1, start + numSamples). */
 inline float largestStep (const juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {

@@ -449,9 +449,9 @@ private:
             // Fade-out (which may wait for up to a block to end with one),
             // silence and fade-in: 43 ms each.
             run.end = start + 3 * (int) std::lround (2048.0 / 48000.0 * sampleRate) + blockSize + 1;
-            for (; timeIndex < runTimes[runIndex].size() && start >= runTimes[runIndex][timeIndex]; ++timeIndex)
-            {
-            }
+            // Changes due within this block land together.
+            while (timeIndex < runTimes[runIndex].size() && start >= runTimes[runIndex][timeIndex])
+                ++timeIndex;
             if (timeIndex == runTimes[runIndex].size())
             {
                 types.push_back (type);

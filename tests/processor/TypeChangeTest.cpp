@@ -108,22 +108,6 @@ int longestSilence (const juce::AudioBuffer<float>& buffer, int start, int end)
     return longest;
 }
 
-/** Largest level in dB of the subject's windows over the louder of the twins'
-    same windows, for windows inside [start, end). */
-double largestExcessDb (const juce::AudioBuffer<float>& subject, const std::vector<juce::AudioBuffer<float>>& twins,
-                        int start, int end, int window)
-{
-    auto largest = -1000.0;
-    for (auto from = start; from + window <= end; from += window / 10)
-    {
-        auto louder = 0.0;
-        for (const auto& twin : twins)
-            louder = std::max (louder, listening::meanSquare (twin, from, window));
-        largest = std::max (largest, 10.0 * std::log10 (listening::meanSquare (subject, from, window) / louder));
-    }
-    return largest;
-}
-
 float largestStepOfAny (const std::vector<juce::AudioBuffer<float>>& buffers, int start, int numSamples)
 {
     auto largest = 0.0f;
@@ -190,7 +174,8 @@ TEST (TypeChange, soundsTheSameAtEveryBufferSizeAndRate)
                     EXPECT_LE (step, stepAllowance * ownStep) << label.str() << ": the twins' largest step " << ownStep;
 
                     const auto allowanceDb = material == Material::drums ? drumsExcessAllowanceDb : excessAllowanceDb;
-                    EXPECT_LE (largestExcessDb (changed.output, twins, start, end, window), allowanceDb)
+                    EXPECT_LE (listening::highestAboveLouderDb (changed.output, twins, start, end, window, window / 10),
+                               allowanceDb)
                         << label.str() << ": a 50 ms window above the louder Type";
                 }
 
@@ -235,7 +220,9 @@ TEST (TypeChange, clickingQuicklyThroughTheTypesNeverJumpsTheGainOrSwells)
             const auto ownStep = largestStepOfAny (twins, start, end - start);
             EXPECT_LE (listening::largestStep (changed.output, start, end - start), stepAllowance * ownStep)
                 << label.str() << ": the twins' largest step " << ownStep;
-            EXPECT_LE (largestExcessDb (changed.output, twins, start, end, window), excessAllowanceDb) << label.str();
+            EXPECT_LE (listening::highestAboveLouderDb (changed.output, twins, start, end, window, window / 10),
+                       excessAllowanceDb)
+                << label.str();
         }
     }
 }
@@ -271,7 +258,7 @@ TEST (TypeChange, aDriveTurnedDuringTheFadeOutMovesTheLevelOneWay)
 
                 const auto start = changed.switchedAt[0] - window;
                 const auto end = std::min (numSamples, changed.switchedAt[0] + (int) (0.35 * sampleRate));
-                EXPECT_LE (largestExcessDb (changed.output, twins, start, end, window), 0.25)
+                EXPECT_LE (listening::highestAboveLouderDb (changed.output, twins, start, end, window, window / 10), 0.25)
                     << "Type " << char ('A' + direction.from) << " to " << char ('A' + direction.to) << " with drive "
                     << from << " to " << to << " in blocks of " << blockSize;
             }
