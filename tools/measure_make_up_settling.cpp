@@ -18,6 +18,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "tests/TemporaryHome.h"
+#include "tests/processor/ListeningMeasures.h"
 #include "tests/processor/MusicLikeSignals.h"
 
 #include <juce_events/juce_events.h>
@@ -227,9 +228,7 @@ void play (Case& c, const Settings& settings)
     const auto& makeUpDb = run.makeUpDb;
     const auto latency = run.latency;
 
-    const auto gainDb = [&] (int start, int length) {
-        return decibels (sumOfSquares (output, start, length) / sumOfSquares (input, start - latency, length));
-    };
+    const auto gainDb = [&] (int start, int length) { return listening::gainDb (input, output, start, length, latency); };
     const auto second = (int) rate;
     for (int start = 0; start + second <= numSamples; start += second)
         c.levelsDb.push_back (gainDb (start, second));
@@ -296,8 +295,7 @@ void play (Case& c, const Settings& settings)
         c.quietDb = decibels (quietOut / quietIn);
 
         for (auto start = section + latency; start + 4 * second <= std::min (numSamples, 2 * section + latency); start += second)
-            c.firstQuietDb.push_back (decibels (sumOfSquares (output, start, 4 * second)
-                                                / sumOfSquares (input, start - latency, 4 * second)));
+            c.firstQuietDb.push_back (gainDb (start, 4 * second));
     }
 }
 
